@@ -4,6 +4,7 @@
 #include "AsideFile.h"
 #include "Connection.h"
 #include "Data.h"
+#include "CupsPrinter.h"
 #include "DesktopPrinters.h"
 #include "Engine.h"
 #include "Failure.h"
@@ -40,6 +41,8 @@ struct Options {
     QString pages;
     // A warning of the preparation ends the run.
     bool strict{false};
+    // Pages go to the printer without its calibration.
+    bool noCalibration{false};
 };
 
 QString Quoted(const QString& text) {
@@ -91,6 +94,8 @@ Options Parse(const QStringList& arguments) {
             pagesGiven = true;
         } else if (a == u"--strict") {
             o.strict = true;
+        } else if (a == u"--no-calibration") {
+            o.noCalibration = true;
         } else {
             throw Stop{CommandLine::BadArguments,
                        QStringLiteral("неизвестный параметр %1 (см. --help)").arg(Quoted(a))};
@@ -102,9 +107,10 @@ Options Parse(const QStringList& arguments) {
         throw Stop{
             CommandLine::BadArguments,
             QStringLiteral("не указано задание: --list, --export-pdf или --print (см. --help)")};
-    if ((o.printer && !print) || (copiesGiven && !print))
-        throw Stop{CommandLine::BadArguments,
-                   QStringLiteral("--printer и --copies относятся только к --print")};
+    if ((o.printer && !print) || (copiesGiven && !print) || (o.noCalibration && !print))
+        throw Stop{
+            CommandLine::BadArguments,
+            QStringLiteral("--printer, --copies и --no-calibration относятся только к --print")};
     if ((o.document || pagesGiven || o.strict) && !output)
         throw Stop{CommandLine::BadArguments,
                    QStringLiteral(
@@ -262,7 +268,10 @@ private:
             file_ = pdf.get();
             system = std::move(pdf);
         } else {
-            system = std::make_unique<DesktopPrinters>();
+            auto desktop = std::make_unique<DesktopPrinters>();
+            if (auto* cups = dynamic_cast<CupsPrinter*>(&desktop->Queues()))
+                cups->SetCalibrated(!options_.noCalibration);
+            system = std::move(desktop);
         }
         engine_ = std::make_unique<TfrEngine>(std::move(system));
         engine_->State().Services = &frame_.Services();
@@ -399,7 +408,7 @@ QString CommandLine::Usage() {
         "  quillbox --export-pdf ФАЙЛ [--document НОМЕР] [--pages СПИСОК] [--strict]\n"
         "                                 отчет документа в файл PDF\n"
         "  quillbox --print [--printer ИМЯ] [--copies N] [--pages СПИСОК] [--document НОМЕР]\n"
-        "                  [--strict]\n"
+        "                  [--strict] [--no-calibration]\n"
         "                                 отчет документа на принтер (по умолчанию системный)\n"
         "\n"
         "Без --document берется документ, который окно программы открывает первым.\n"
@@ -408,6 +417,8 @@ QString CommandLine::Usage() {
         "читается. Файл PDF пишется рядом и занимает свое имя, только когда готов.\n"
         "Предупреждения (текст не помещается в поле, шрифт заменен, поле за краем листа)\n"
         "выводятся строками \"предупреждение: ...\"; с --strict отчет тогда не выводится.\n"
+        "Калибровка принтера (окно печати, \"Калибровка...\") применяется и здесь;\n"
+        "--no-calibration печатает без нее.\n"
         "\n"
         "Коды завершения:\n"
         "  0   успешно\n"

@@ -2,7 +2,6 @@
 
 #include "MmConversion.h"
 #include "Printer.h"
-#include "ReportBuilder.h"
 #include "Rounding.h"
 
 #include <algorithm>
@@ -10,25 +9,20 @@
 namespace LayoutGeometry {
 namespace {
 
-int Units(int mm) {
-    return MmToPixels(TfReportBuilder::FormDotsPerInch, mm);
-}
-
 // Screen pixels of one stored millimetre at this zoom.
-double PixelsPerStoredMm(double zoom) {
-    return zoom * static_cast<double>(PixelsPerMm(TfReportBuilder::FormDotsPerInch));
+double PixelsPerStoredMm(double zoom, TfMmScale scale) {
+    return zoom * static_cast<double>(UnitsPerMm(scale));
 }
 
 }  // namespace
 
-QRect FieldUnits(const FieldMm& field) {
-    const int left = Units(field.left);
-    const int top = Units(field.top);
-    return {left, top, Units(field.width), Units(field.height)};
+QRect FieldUnits(const FieldMm& field, TfMmScale scale) {
+    return {MmToUnits(scale, field.left), MmToUnits(scale, field.top),
+            MmToUnits(scale, field.width), MmToUnits(scale, field.height)};
 }
 
-QRect FieldOnScreen(const FieldMm& field, QPoint origin, double zoom) {
-    const QRect u = FieldUnits(field);
+QRect FieldOnScreen(const FieldMm& field, TfMmScale scale, QPoint origin, double zoom) {
+    const QRect u = FieldUnits(field, scale);
     // As the engine scales an object: the corner and the size each rounded.
     return {origin.x() + frRound(u.left() * zoom), origin.y() + frRound(u.top() * zoom),
             frRound(u.width() * zoom), frRound(u.height() * zoom)};
@@ -96,8 +90,8 @@ Grip GripAt(const QRect& field, bool selected, QPoint point) {
     return field.contains(point) ? Grip::Move : Grip::None;
 }
 
-FieldMm Dragged(const FieldMm& start, Grip grip, QPoint delta, double zoom) {
-    const double perMm = PixelsPerStoredMm(zoom);
+FieldMm Dragged(const FieldMm& start, Grip grip, QPoint delta, double zoom, TfMmScale scale) {
+    const double perMm = PixelsPerStoredMm(zoom, scale);
     if (perMm <= 0)
         return start;
     const int dx = frRound(delta.x() / perMm);

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include "MmConversion.h"
+
 // The arithmetic of the page layout window, without a widget: where a field and the picture of
 // the form lie on the screen, which handle a point hits, and where a drag leaves a field.
 namespace LayoutGeometry {
@@ -18,11 +20,12 @@ struct FieldMm {
     bool operator==(const FieldMm&) const = default;
 };
 
-// Page units of a field's edges, converted as the report builder converts them.
-QRect FieldUnits(const FieldMm& field);
+// Page units of a field's edges in the template's scale, converted as the report builder
+// converts them.
+QRect FieldUnits(const FieldMm& field, TfMmScale scale);
 // The field's rectangle on the screen: the sheet's corner at `origin`, `zoom` pixels a page
 // unit (1 at 100 %). Edges are rounded as the engine rounds its objects' edges.
-QRect FieldOnScreen(const FieldMm& field, QPoint origin, double zoom);
+QRect FieldOnScreen(const FieldMm& field, TfMmScale scale, QPoint origin, double zoom);
 // Page units of a length in true millimetres on the sheet: where a picture lies.
 double TrueMmToUnits(double mm);
 // A rectangle in true millimetres of the sheet (a picture's) on the screen.
@@ -53,7 +56,7 @@ Grip GripAt(const QRect& field, bool selected, QPoint point);
 // The field after a drag of `delta` screen pixels on `grip`, snapped to whole millimetres
 // (halves to even). A field keeps at least 1 mm of width and height; the edge that is not
 // dragged stays where it was.
-FieldMm Dragged(const FieldMm& start, Grip grip, QPoint delta, double zoom);
+FieldMm Dragged(const FieldMm& start, Grip grip, QPoint delta, double zoom, TfMmScale scale);
 
 // Zoom of a page `sheet` units wide and high into a view, with `margin` pixels about it.
 double PageWidthZoom(QSizeF sheet, QSize view, int margin);

@@ -238,6 +238,7 @@ void TfPageLayout::Execute() {
 
 void TfPageLayout::Load() {
     document_ = data_.DocumentId.Value().toLongLong();
+    scale_ = TfReportBuilder::ScaleOf(data_);
     pageCount_ = std::max(data_.DocumentPageCount.AsInteger(), 0);
     fields_.clear();
     for (int row = 0; row < data_.Values_.RecordCount(); ++row) {
@@ -371,7 +372,7 @@ QPoint TfPageLayout::Origin() const {
 
 QRect TfPageLayout::FieldRect(qint64 id) const {
     const Field* f = Find(id);
-    return f ? LayoutGeometry::FieldOnScreen(f->place, Origin(), zoom_) : QRect();
+    return f ? LayoutGeometry::FieldOnScreen(f->place, scale_, Origin(), zoom_) : QRect();
 }
 
 void TfPageLayout::SetPage(int page) {
@@ -481,7 +482,7 @@ void TfPageLayout::PaintSheet(Canvas& canvas, const QRect& area) {
                 if (f.page != page_ || f.object < 0 || f.object >= record.LoadedPage->ObjectCount())
                     continue;
                 TfrView& view = record.LoadedPage->ObjectAt(f.object);
-                const QRect u = LayoutGeometry::FieldUnits(f.place);
+                const QRect u = LayoutGeometry::FieldUnits(f.place, scale_);
                 view.Left = u.left();
                 view.Top = u.top();
                 view.Width = u.width();
@@ -723,7 +724,7 @@ void TfPageLayout::Drag(QPoint point) {
     Field* f = Find(selected_);
     if (!f || grip_ == Grip::None)
         return;
-    const FieldMm place = LayoutGeometry::Dragged(pressPlace_, grip_, point - pressPoint_, zoom_);
+    const FieldMm place = LayoutGeometry::Dragged(pressPlace_, grip_, point - pressPoint_, zoom_, scale_);
     if (place == f->place)
         return;
     const QRect before = FieldRect(f->id);

@@ -132,6 +132,8 @@ private:
     std::unique_ptr<TfReportBuilder> builder_;
 
     qint64 document_{0};
+    // How the template's millimetres become page units.
+    TfMmScale scale_{TfMmScale::Classic};
     int pageCount_{0};
     int page_{1};
     ZoomMode zoomMode_{Zoom100};

@@ -130,6 +130,7 @@ void TfData::DataModuleCreate(const QString& executablePath) {
     Con.Open();
     CheckSchema();
     PageImages.Prepare();
+    TemplateOptions.Prepare();
     Document.Open();
     Values_.Open();
     ListDoc.Open();

@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "PageImages.h"
 #include "Table.h"
+#include "TemplateOptions.h"
 #include "VersionInfo.h"
 
 #include <QObject>
@@ -38,6 +39,8 @@ public:
     TADOConnection Con;
     // The pictures behind template pages; made ready (the table added when missing) on opening.
     TfPageImages PageImages{Con};
+    // Exact millimetres per template.
+    TfTemplateOptions TemplateOptions{Con};
 
     TADOTableAvtoInc Document;
     TADOTableAvtoInc Values_;

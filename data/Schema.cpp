@@ -89,6 +89,12 @@ QList<Extension> Extensions() {
              "  \"ShiftY\" INTEGER NOT NULL DEFAULT 0,\n"
              "  UNIQUE (\"Document_Id\", \"PageNum\")\n"
              ")")},
+        // A template without a row here was placed before exact millimetres.
+        {"FwTemplate",
+         QStringLiteral("CREATE TABLE \"FwTemplate\" (\n"
+                        "  \"Document_Id\" INTEGER PRIMARY KEY,\n"
+                        "  \"ExactMm\" INTEGER NOT NULL DEFAULT 1 CHECK (\"ExactMm\" IN (0, 1))\n"
+                        ")")},
     };
 }
 

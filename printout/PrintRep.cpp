@@ -110,6 +110,11 @@ TfPrintRep::TfPrintRep(AppFrame& frame, TfData& dataModule, QWidget* parent)
     TBBackground->setCheckable(true);
     TBBackground->setToolTip(
         QStringLiteral("Фон бланка: рисунок бланка за страницами, только на экране"));
+    TBTestPrint = ToolBar1->addAction(QStringLiteral("Пробная печать (рамки полей)"));
+    TBTestPrint->setObjectName(QStringLiteral("TBTestPrint"));
+    TBTestPrint->setToolTip(QStringLiteral(
+        "Пробная печать на обычной бумаге: рамки и имена полей, значения и сетка через 1 см; "
+        "лист прикладывают к бланку на просвет"));
     WarningsMenu = new QMenu(this);
     WarningsButton = new QToolButton(ToolBar1);
     WarningsButton->setObjectName(QStringLiteral("WarningsButton"));
@@ -162,6 +167,7 @@ TfPrintRep::TfPrintRep(AppFrame& frame, TfData& dataModule, QWidget* parent)
     connect(TBItem3, &QAction::triggered, this, &TfPrintRep::TBItem3Click);
     connect(TBItem4, &QAction::triggered, this, &TfPrintRep::TBItem4Click);
     connect(TBItem5, &QAction::triggered, this, &TfPrintRep::TBItem5Click);
+    connect(TBTestPrint, &QAction::triggered, this, &TfPrintRep::TestPrintClick);
     connect(TBBackground, &QAction::toggled, this,
             [this] { Preview->View().PaintBox()->update(); });
     Preview->View().PaintUnderPage = [this](int page, Canvas& canvas, const CanvasRect& sheet,
@@ -232,6 +238,33 @@ void TfPrintRep::PaintBackground(int page, Canvas& canvas, const CanvasRect& she
     const QRect r(sheet.left + qRound(mm.left() * k), sheet.top + qRound(mm.top() * k),
                   qRound(mm.width() * k), qRound(mm.height() * k));
     canvas.DrawImage(CanvasRect::FromQRect(r), pictures_.Scaled(page + 1, r.size()));
+}
+
+void TfPrintRep::TestPrintClick() {
+    TfrReport outlines;
+    outlines.setObjectName(QStringLiteral("TestPrint"));
+    {
+        TfReportBuilder builder(data_, outlines);
+        builder.SetOutlines(true);
+        try {
+            builder.Build();
+        } catch (const Failure& e) {
+            frame_.ShowError(e.Message());
+            return;
+        }
+        outlines.Title = Report.Title + QStringLiteral(" — пробная печать");
+        // The print dialog picks the printer; its calibration goes with the pages. The
+        // background picture is never printed.
+        if (outlines.Prepare())
+            frPrintWithDialog(outlines, this);
+    }
+    // The outlines' rows replaced those of this window's report in the evaluator: put them back
+    // for a later preparation (page set-up).
+    try {
+        builder_->Build();
+    } catch (const Failure&) {
+        // Built before with the same rows.
+    }
 }
 
 void TfPrintRep::SetupPages() {

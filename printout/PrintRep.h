@@ -41,6 +41,9 @@ public:
     void TBItem3Click();
     void TBItem4Click();
     void TBItem5Click();
+    // "Пробная печать (рамки полей)": the fields' frames, names and values with a centimetre
+    // grid, on plain paper through the print dialog's printer and its calibration.
+    void TestPrintClick();
 
     TfrReport Report;
     TfrPreview* Preview{nullptr};
@@ -54,6 +57,7 @@ public:
     QAction* TBItem5{nullptr};
     // "Фон бланка": the pictures of the blank form behind the pages, on the screen only.
     QAction* TBBackground{nullptr};
+    QAction* TBTestPrint{nullptr};
     // What will not print as the template means it: a list of the preparation's warnings,
     // shown only when there are some; a line shows its page and marks its field.
     QToolButton* WarningsButton{nullptr};

@@ -36,6 +36,13 @@ bool MentionsTotalPages(const QString& text) {
 
 }  // namespace
 
+TfMmScale TfReportBuilder::ScaleOf(const TfData& data) {
+    if (data.DocumentId.IsNull())
+        return TfMmScale::Classic;
+    return data.TemplateOptions.ExactMm(data.DocumentId.Value().toLongLong()) ? TfMmScale::Exact
+                                                                              : TfMmScale::Classic;
+}
+
 TfReportBuilder::TfReportBuilder(TfData& data, TfrReport& report) : data_(data), report_(report) {}
 
 TfReportBuilder::~TfReportBuilder() = default;
@@ -80,9 +87,11 @@ void TfReportBuilder::AddObject(const QString& text) {
     auto memo = std::make_unique<TfrMemoView>();
     // The engine's error box names the object: the field's name leads the user to its value.
     memo->Name = data_.Values_VarName.AsString();
-    memo->PlaceAt(MmToPixels(FormDotsPerInch, left), MmToPixels(FormDotsPerInch, top),
-                  MmToPixels(FormDotsPerInch, width), MmToPixels(FormDotsPerInch, height));
+    memo->PlaceAt(MmToUnits(scale_, left), MmToUnits(scale_, top), MmToUnits(scale_, width),
+                  MmToUnits(scale_, height));
     memo->Memo.append(text);
+    if (outlines_)
+        memo->FrameTyp = frftLeft | frftTop | frftRight | frftBottom;
 
     int style = 0;
     if (data_.Values_FontBold.AsBoolean())
@@ -93,7 +102,49 @@ void TfReportBuilder::AddObject(const QString& text) {
     memo->SetProperty(QStringLiteral("Font.Name"), data_.Values_FontName.AsString());
     memo->SetProperty(QStringLiteral("Font.Size"), data_.Values_FontSize.AsInteger());
 
-    page.AddObject(std::move(memo));
+    TfrView& added = page.AddObject(std::move(memo));
+    if (outlines_)
+        AddName(added);
+}
+
+void TfReportBuilder::AddName(const TfrView& field) {
+    constexpr int kNameHeight = 9;  // units: a line of 5-point type
+    auto name = std::make_unique<TfrMemoView>();
+    // Above the frame, or under it when the frame touches the sheet's top.
+    const int top = field.Top >= kNameHeight ? field.Top - kNameHeight : field.Top + field.Height;
+    name->PlaceAt(field.Left, top, std::max(field.Width, 60), kNameHeight);
+    name->Memo.append(data_.Values_VarName.AsString());
+    name->SetProperty(QStringLiteral("Font.Name"), QStringLiteral("Arial"));
+    name->SetProperty(QStringLiteral("Font.Size"), 5);
+    name->Font.color = 0x606060;
+    // A name is shown as it is, never evaluated.
+    name->Flags |= frFlagTextOnly;
+    report_.Pages.PageAt(data_.Values_PageNum.AsInteger() - 1).AddObject(std::move(name));
+}
+
+void TfReportBuilder::AddGrid(TfrPage& page) {
+    constexpr quint32 kLightGrey = 0xD0D0D0;
+    const int width = page.Metrics.SheetWidth;
+    const int height = page.Metrics.SheetHeight;
+    auto add = [&](int left, int top, int w, int h) {
+        auto line = std::make_unique<TfrLineView>();
+        line->PlaceAt(left, top, w, h);
+        line->FrameColor = kLightGrey;
+        line->FrameTyp = frftLeft;
+        page.AddObject(std::move(line));
+    };
+    for (int cm = 1;; ++cm) {
+        const int x = MmToUnits(TfMmScale::Exact, cm * 10);
+        if (x >= width)
+            break;
+        add(x, 0, 0, height);
+    }
+    for (int cm = 1;; ++cm) {
+        const int y = MmToUnits(TfMmScale::Exact, cm * 10);
+        if (y >= height)
+            break;
+        add(0, y, width, 0);
+    }
 }
 
 void TfReportBuilder::Build() {
@@ -105,6 +156,11 @@ void TfReportBuilder::Build() {
     tables_.reset();
     tables_ = std::make_unique<TfDataTables>(data_);
     SetupPages();
+    scale_ = ScaleOf(data_);
+    if (outlines_) {
+        for (int i = 0; i < report_.Pages.Count(); ++i)
+            AddGrid(report_.Pages.PageAt(i));
+    }
     // One pass over the document's values instead of a search for every field, which made a
     // large form's build quadratic. The values cursor stays where the user left it.
     const QHash<qint64, QString> values = DocumentValues();
@@ -119,6 +175,8 @@ void TfReportBuilder::Build() {
         if (value != values.end()) {
             AddObject(*value);
             totalPages = totalPages || MentionsTotalPages(*value);
+        } else if (outlines_ && !field.isNull()) {
+            AddObject(QString());
         }
         data_.Values_.Next();
     }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "MmConversion.h"
+
 #include <QHash>
 #include <QString>
 #include <memory>
 
 class TfData;
 class TfDataTables;
+class TfrPage;
 class TfrReport;
+class TfrView;
 
 // Turns the current document for printing of the data module into the design pages of a
 // report: one page per template page, one text object per field that has a value.
@@ -32,13 +36,27 @@ public:
     // builder's end, also when the data module goes first.
     void Build();
 
+    // How the current template's millimetres become page units.
+    static TfMmScale ScaleOf(const TfData& data);
+
+    // For a test print on plain paper: every field's frame (a field without a value as well),
+    // its name in small type above it, the values, and under them a grid of true centimetres
+    // in light grey.
+    void SetOutlines(bool on) { outlines_ = on; }
+
 private:
     // Each field's value in the current document for printing, by the field's Id.
     QHash<qint64, QString> DocumentValues() const;
     // The text object of the current template field, carrying `text`.
     void AddObject(const QString& text);
+    // The current field's name above its frame, for the test print.
+    void AddName(const TfrView& field);
+    // The centimetre grid of a page, for the test print.
+    void AddGrid(TfrPage& page);
 
     TfData& data_;
     TfrReport& report_;
     std::unique_ptr<TfDataTables> tables_;
+    TfMmScale scale_{TfMmScale::Classic};
+    bool outlines_{false};
 };

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -224,7 +225,7 @@ void TfDocs::CreateEditPanel() {
     fEdit->SetBorderIcons(0);
     fEdit->SetPosition(poMainFormCenter);
     fEdit->setFont(font());
-    fEdit->SetClientSize(431, 108);
+    fEdit->SetClientSize(431, 124);
     QWidget* client = fEdit->Client();
 
     Label3 = new QLabel(QStringLiteral("Наименование"), client);
@@ -260,6 +261,13 @@ void TfDocs::CreateEditPanel() {
     connect(cmbOrient, &QComboBox::activated, this,
             [this] { Guard([this] { cmbOrientChange(); }); });
 
+    ExactMmBox = new QCheckBox(QStringLiteral("Точные миллиметры"), client);
+    ExactMmBox->setObjectName(QStringLiteral("ExactMmBox"));
+    ExactMmBox->setGeometry(8, 98, 250, 20);
+    ExactMmBox->setToolTip(QStringLiteral(
+        "Поля ложатся на лист точно в указанных миллиметрах. Шаблоны, сохраненные до этой "
+        "настройки, печатаются в прежнем масштабе, на 0,4 % мельче."));
+
     BitBtn2 = new TModalButton(QStringLiteral("OK"), client);
     BitBtn2->setGeometry(268, 75, 75, 25);
     BitBtn2->SetModalResult(mrOk);
@@ -280,7 +288,8 @@ void TfDocs::CreateEditPanel() {
 
     setTabOrder(DBEdit1, DBSpinEdit1);
     setTabOrder(DBSpinEdit1, cmbOrient);
-    setTabOrder(cmbOrient, BitBtn2);
+    setTabOrder(cmbOrient, ExactMmBox);
+    setTabOrder(ExactMmBox, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
     // After the template's own controls and buttons: the pictures are an extra.
     setTabOrder(BitBtn3, BackgroundButton);
@@ -314,6 +323,10 @@ void TfDocs::Button1Click() {
     data_.DocumentName.SetAsString(QStringLiteral("Без Имени - ") + data_.DocumentId.AsString());
     cmbOrient->setCurrentIndex(0);
     data_.DocumentPageCount.SetAsInteger(1);
+    // New templates are placed in exact millimetres.
+    exactBefore_.reset();
+    ExactMmBox->setEnabled(data_.TemplateOptions.Available());
+    ExactMmBox->setChecked(data_.TemplateOptions.Available());
     RunEdit();
 }
 
@@ -321,6 +334,10 @@ void TfDocs::Button2Click() {
     pageCountBefore_ = data_.Document.IsEmpty() ? QVariant() : data_.DocumentPageCount.Value();
     data_.Document.Edit();
     cmbOrient->setCurrentIndex(data_.DocumentOrientetion.AsInteger());
+    exactBefore_ = !data_.DocumentId.IsNull() &&
+                   data_.TemplateOptions.ExactMm(data_.DocumentId.Value().toLongLong());
+    ExactMmBox->setEnabled(data_.TemplateOptions.Available() && !data_.DocumentId.IsNull());
+    ExactMmBox->setChecked(*exactBefore_);
     RunEdit();
 }
 
@@ -334,6 +351,11 @@ void TfDocs::BitBtn2Click() {
         if (Editing(data_.Document)) {
             ConfirmFewerPages();
             data_.Document.Post();
+            // The choice is stored for a new template, and for another one when it changed.
+            const bool exact = ExactMmBox->isChecked();
+            if (ExactMmBox->isEnabled() && !data_.DocumentId.IsNull() &&
+                exactBefore_ != std::optional<bool>(exact))
+                data_.TemplateOptions.SetExactMm(data_.DocumentId.Value().toLongLong(), exact);
         }
         return;
     } catch (const Failure& failure) {

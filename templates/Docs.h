@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QStyledItemDelegate>
+#include <optional>
 
 class AppFrame;
 class QGroupBox;
@@ -20,6 +21,7 @@ class TSpeedForm;
 class TfData;
 class TfPageBackground;
 class QAction;
+class QCheckBox;
 
 // The orientation list: two fixed items, each drawn with a small sheet upright or on its side.
 class TOrientComboBox : public QComboBox {
@@ -92,6 +94,8 @@ public:
     TModalButton* BitBtn2{nullptr};
     TModalButton* BitBtn3{nullptr};
     QPushButton* BackgroundButton{nullptr};
+    // Exact millimetres for the template; unchecked for templates stored before the choice.
+    QCheckBox* ExactMmBox{nullptr};
     TfPageBackground* fBackground{nullptr};
     // In the list's context menu and on Ctrl+L.
     QAction* actLayout{nullptr};
@@ -115,6 +119,8 @@ private:
     TfData& data_;
     // The page count of the template being changed, as it was stored.
     QVariant pageCountBefore_;
+    // Exact millimetres as stored for the template being changed; none for a new template.
+    std::optional<bool> exactBefore_;
     // The windows this one may open.
     const TemplateWindows& windows_;
 };

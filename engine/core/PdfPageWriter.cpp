@@ -41,8 +41,8 @@ bool PdfPageWriter::NewPage(const QPageLayout* layout) {
     return writer_->newPage();
 }
 
-void PdfPageWriter::OpenPage(const DeviceCaps& caps) {
-    painter_.resetTransform();
+void PdfPageWriter::OpenPage(const DeviceCaps& caps, const QTransform& sheet) {
+    painter_.setTransform(sheet);
     painter_.translate(caps.PhysicalOffsetX, caps.PhysicalOffsetY);
     canvas_ = MakePageCanvas(painter_, caps);
 }

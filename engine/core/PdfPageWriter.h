@@ -28,8 +28,9 @@ public:
     bool Begin(QIODevice& device, int resolution, const QString& title, const QPageLayout& layout);
     // The next page, on a paper of its own when one is given; false when it cannot be written.
     bool NewPage(const QPageLayout* layout = nullptr);
-    // The page canvas for the device's geometry.
-    void OpenPage(const DeviceCaps& caps);
+    // The page canvas for the device's geometry; `sheet` moves and scales the whole page about
+    // the sheet's corner (a printer's calibration).
+    void OpenPage(const DeviceCaps& caps, const QTransform& sheet = {});
     // Completes the document (or what there is of it) and lets the device go.
     void End();
 

@@ -108,6 +108,11 @@ public:
     // was handed over, false when the run was cancelled or failed. May raise Failure when
     // printed, if the output cannot be completed (a file that cannot be written).
     virtual void RunEnded(bool /*printed*/) {}
+    // The correction of where the current printer puts the sheet, for the print dialog; empty
+    // for a printer that has none (a file).
+    virtual QString CalibrationSummary() const { return {}; }
+    // The current printer's calibration wizard; true when the calibration changed.
+    virtual bool ShowCalibrationDialog() { return false; }
 
     void BeginDoc();
     void NewPage();

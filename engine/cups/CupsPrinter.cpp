@@ -1,5 +1,6 @@
 #include "CupsPrinter.h"
 
+#include "CalibrationWizard.h"
 #include "Failure.h"
 #include "PrinterOptionsDialog.h"
 #include "QueueOptions.h"
@@ -200,6 +201,30 @@ bool CupsPrinter::ShowPropertiesDialog() {
     return true;
 }
 
+// --- calibration ----------------------------------------------------------------------------
+
+TfCalibration CupsPrinter::CalibrationInForce() const {
+    if (!calibrated_ || !device_)
+        return {};
+    return TfCalibration::Of(names_[current_]);
+}
+
+QString CupsPrinter::CalibrationSummary() const {
+    if (!device_)
+        return {};
+    if (!calibrated_)
+        return QStringLiteral("калибровка отключена");
+    return CalibrationInForce().Summary();
+}
+
+bool CupsPrinter::ShowCalibrationDialog() {
+    if (!device_)
+        return false;
+    TfCalibrationWizard wizard(*this, names_[current_], QApplication::activeWindow());
+    wizard.exec();
+    return wizard.Changed();
+}
+
 // --- the job --------------------------------------------------------------------------------
 
 Canvas* CupsPrinter::PageCanvas() {
@@ -220,13 +245,14 @@ void CupsPrinter::StartJob() {
     jobQueue_ = queue;
     jobMedia_ = MediaOf(setting_);
     jobCopies_ = setting_.Copies;
-    pdf_.OpenPage(Caps());
+    jobSheet_ = CalibrationInForce().SheetTransform(resolution_);
+    pdf_.OpenPage(Caps(), jobSheet_);
 }
 
 void CupsPrinter::NextPage() {
     if (!pdf_.NewPage())
         throw Failure(NotSent(jobQueue_, jobFile_->errorString()));
-    pdf_.OpenPage(Caps());
+    pdf_.OpenPage(Caps(), jobSheet_);
 }
 
 void CupsPrinter::FinishJob() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Calibration.h"
 #include "PaperCatalog.h"
 #include "PdfPageWriter.h"
 #include "SystemPrinter.h"
@@ -35,6 +36,12 @@ public:
     // How long the spooler may take to accept a job before the job is reported as perhaps
     // queued.
     void SetSpoolerTimeout(int ms) { spoolerTimeoutMs_ = ms; }
+    // Pages go out corrected by the queue's calibration (on by default); a job takes the
+    // calibration kept when it starts.
+    void SetCalibrated(bool on) { calibrated_ = on; }
+    bool Calibrated() const { return calibrated_; }
+    // The calibration the current queue's jobs take; zero when off or without a queue.
+    TfCalibration CalibrationInForce() const;
 
     QStringList Printers() override;
     int PrinterIndex() const override { return current_; }
@@ -56,6 +63,8 @@ public:
     // every later job to this queue.
     bool ShowPropertiesDialog() override;
     bool HasPropertiesDialog() const override { return device_ != nullptr; }
+    QString CalibrationSummary() const override;
+    bool ShowCalibrationDialog() override;
     Canvas* PageCanvas() override;
 
 protected:
@@ -88,4 +97,6 @@ private:
     int spoolerTimeoutMs_{60000};
     // The driver settings chosen in the properties dialog, passed with every job.
     QMap<QString, QString> jobOptions_;
+    bool calibrated_{true};
+    QTransform jobSheet_;
 };

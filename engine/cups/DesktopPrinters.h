@@ -54,6 +54,8 @@ public:
     void SetTitle(const QString& title) override;
     bool ShowPropertiesDialog() override { return Current().ShowPropertiesDialog(); }
     bool HasPropertiesDialog() const override { return Current().HasPropertiesDialog(); }
+    QString CalibrationSummary() const override { return Current().CalibrationSummary(); }
+    bool ShowCalibrationDialog() override { return Current().ShowCalibrationDialog(); }
     bool ReadyToPrint() override;
     // Completes the PDF file of a run that printed; discards that of one that did not.
     void RunEnded(bool printed) override;

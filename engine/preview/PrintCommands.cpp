@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <functional>
 
 namespace {
 
@@ -38,37 +39,54 @@ void frErrorBox(const QString& message) {
     services->Message(message, frLoadStr(kError), UiServices::Icon::Error);
 }
 
-void frPrintBtnClick(TfrPagesView& view) {
-    TfrReport* report = view.ShownReport();
-    const TfrEMFPages* pages = view.ShownPages();
-    TfrPrinter& printer = frPrinter();
-    if (!report || !pages || pages->Count() == 0 || !printer.HasSystemPrinters())
-        return;
+namespace {
 
-    TfrPrintForm form(printer, view.DialogOwner());
-    form.E1->setText(QString::number(report->DefaultCopies));
-    form.CollateCB->setChecked(report->DefaultCollate);
-    if (report->ShowPrintDialog && form.exec() != QDialog::Accepted)
+// The print dialog, then the run; `lend` and `takeBack` move the pages between a preview and
+// the report around the run.
+void PrintThroughDialog(TfrReport& report, QWidget* owner, int currentPage,
+                        const std::function<void()>& lend, const std::function<void()>& takeBack) {
+    TfrPrintForm form(frPrinter(), owner);
+    form.E1->setText(QString::number(report.DefaultCopies));
+    form.CollateCB->setChecked(report.DefaultCollate);
+    if (report.ShowPrintDialog && form.exec() != QDialog::Accepted)
         return;
 
     QString pageList;
     if (form.RB2->isChecked())
-        pageList = QString::number(view.CurrentPage());
+        pageList = QString::number(currentPage);
     else if (form.RB3->isChecked())
         pageList = form.E2->text();
     try {
         const int copies = form.Copies();
-        view.ReturnPages();
-        // The preview gets its pages back however the run ends.
-        const auto takeBack = qScopeGuard([&] {
-            view.TakePages();
-            view.ResetView(false);
-        });
-        frPrintPreparedPages(*report, pageList, copies, form.CollateCB->isChecked(),
+        lend();
+        const auto back = qScopeGuard(takeBack);
+        frPrintPreparedPages(report, pageList, copies, form.CollateCB->isChecked(),
                              form.CB2->currentIndex());
     } catch (const Failure& e) {
         frErrorBox(e.Message());
     }
+}
+
+}  // namespace
+
+void frPrintBtnClick(TfrPagesView& view) {
+    TfrReport* report = view.ShownReport();
+    const TfrEMFPages* pages = view.ShownPages();
+    if (!report || !pages || pages->Count() == 0 || !frPrinter().HasSystemPrinters())
+        return;
+    // The preview gets its pages back however the run ends.
+    PrintThroughDialog(
+        *report, view.DialogOwner(), view.CurrentPage(), [&view] { view.ReturnPages(); },
+        [&view] {
+            view.TakePages();
+            view.ResetView(false);
+        });
+}
+
+void frPrintWithDialog(TfrReport& report, QWidget* owner) {
+    if (report.PreparedPages->Count() == 0 || !frPrinter().HasSystemPrinters())
+        return;
+    PrintThroughDialog(report, owner, 1, [] {}, [] {});
 }
 
 void frPageSetupBtnClick(TfrPagesView& view, const TfrPageSetupDialog& dialog) {

@@ -28,6 +28,8 @@ namespace {
 constexpr int kItemHeight = 16;
 // As many as the command line takes.
 constexpr int kMaxCopies = 999;
+// The printer group's second row, the printer's calibration, pushes the rest down.
+constexpr int kCalibrationRow = 24;
 
 // Draws the items of the drop-down list as the closed box draws its current item.
 class PrinterItemDelegate : public QStyledItemDelegate {
@@ -91,14 +93,15 @@ TfrPrintForm::TfrPrintForm(TfrPrinter& printer, QWidget* parent)
       printer_(printer) {
     setObjectName(QStringLiteral("frPrintForm"));
     setWindowTitle(QStringLiteral("Печать"));
-    setFixedSize(485, 226);
+    setFixedSize(485, 226 + kCalibrationRow);
     BuildPrinterGroup();
     BuildPagesGroup();
     BuildCopiesGroup();
     BuildOutput();
 
     setTabOrder(CB1, PropButton);
-    setTabOrder(PropButton, RB1);
+    setTabOrder(PropButton, CalibrationButton);
+    setTabOrder(CalibrationButton, RB1);
     setTabOrder(RB1, RB2);
     setTabOrder(RB2, RB3);
     setTabOrder(RB3, E2);
@@ -119,7 +122,7 @@ TfrPrintForm::~TfrPrintForm() = default;
 
 void TfrPrintForm::BuildPrinterGroup() {
     GroupBox1 = new QGroupBox(QStringLiteral("Принтер"), this);
-    GroupBox1->setGeometry(8, 4, 469, 53);
+    GroupBox1->setGeometry(8, 4, 469, 53 + kCalibrationRow);
     Label4 = new QLabel(QStringLiteral("&Имя:"), GroupBox1);
     Label4->setGeometry(12, 22, 40, 16);
 
@@ -145,17 +148,33 @@ void TfrPrintForm::BuildPrinterGroup() {
     PropButton = new QPushButton(QStringLiteral("Свойства..."), GroupBox1);
     PropButton->setGeometry(368, 17, 89, 25);
     connect(PropButton, &QPushButton::clicked, this, &TfrPrintForm::PropButtonClick);
+
+    CalibrationLabel = new QLabel(GroupBox1);
+    CalibrationLabel->setObjectName(QStringLiteral("CalibrationLabel"));
+    CalibrationLabel->setGeometry(56, 48, 305, 18);
+    CalibrationButton = new QPushButton(QStringLiteral("Ка&либровка..."), GroupBox1);
+    CalibrationButton->setObjectName(QStringLiteral("CalibrationButton"));
+    CalibrationButton->setGeometry(368, 45, 89, 25);
+    connect(CalibrationButton, &QPushButton::clicked, this, [this] {
+        if (SystemPrinter* chosen = printer_.System())
+            chosen->ShowCalibrationDialog();
+        EnableProperties();
+    });
     EnableProperties();
 }
 
 void TfrPrintForm::EnableProperties() {
     const SystemPrinter* system = printer_.System();
     PropButton->setEnabled(system && system->HasPropertiesDialog());
+    // A file has no calibration: only the spooler's printers put the sheet off its place.
+    const QString calibration = system ? system->CalibrationSummary() : QString();
+    CalibrationLabel->setText(calibration);
+    CalibrationButton->setEnabled(!calibration.isEmpty());
 }
 
 void TfrPrintForm::BuildPagesGroup() {
     GroupBox2 = new QGroupBox(QStringLiteral("Страницы"), this);
-    GroupBox2->setGeometry(8, 60, 237, 125);
+    GroupBox2->setGeometry(8, 60 + kCalibrationRow, 237, 125);
     RB1 = new QRadioButton(QStringLiteral("&Все"), GroupBox2);
     RB1->setGeometry(12, 18, 120, 18);
     RB1->setChecked(true);
@@ -177,7 +196,7 @@ void TfrPrintForm::BuildPagesGroup() {
 
 void TfrPrintForm::BuildCopiesGroup() {
     GroupBox3 = new QGroupBox(QStringLiteral("Копии"), this);
-    GroupBox3->setGeometry(252, 60, 225, 125);
+    GroupBox3->setGeometry(252, 60 + kCalibrationRow, 225, 125);
     Label1 = new QLabel(QStringLiteral("Число &копий:"), GroupBox3);
     Label1->setGeometry(12, 22, 86, 16);
     E1 = new QLineEdit(QStringLiteral("1"), GroupBox3);
@@ -208,7 +227,7 @@ void TfrPrintForm::BuildCopiesGroup() {
 
 void TfrPrintForm::BuildOutput() {
     Label5 = new QLabel(QStringLiteral("Вывести на &печать:"), this);
-    Label5->move(8, 196);
+    Label5->move(8, 196 + kCalibrationRow);
     Label5->adjustSize();
     CB2 = new QComboBox(this);
     CB2->addItems({QStringLiteral("Все страницы диапазона"), QStringLiteral("Нечетные страницы"),
@@ -216,18 +235,18 @@ void TfrPrintForm::BuildOutput() {
     CB2->setCurrentIndex(0);
     // As wide as its longest item: the screen's font may be wider than the form was drawn for.
     const int cb2Left = Label5->geometry().right() + 1 + 11;
-    CB2->setGeometry(cb2Left, 192, std::max(160, CB2->sizeHint().width()), 22);
+    CB2->setGeometry(cb2Left, 192 + kCalibrationRow, std::max(160, CB2->sizeHint().width()), 22);
     Label5->setBuddy(CB2);
     const int buttonsLeft = std::max(318, CB2->geometry().right() + 1 + 8);
     if (buttonsLeft > 318)
-        setFixedSize(485 + buttonsLeft - 318, 226);
+        setFixedSize(485 + buttonsLeft - 318, 226 + kCalibrationRow);
 
     Button1 = new QPushButton(QStringLiteral("ОК"), this);
-    Button1->setGeometry(buttonsLeft, 192, 75, 25);
+    Button1->setGeometry(buttonsLeft, 192 + kCalibrationRow, 75, 25);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setGeometry(buttonsLeft + 84, 192, 75, 25);
+    Button2->setGeometry(buttonsLeft + 84, 192 + kCalibrationRow, 75, 25);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -48,6 +48,9 @@ public:
     TfrPrinterComboBox* CB1{nullptr};
     QPushButton* PropButton{nullptr};
     QLabel* Image1{nullptr};
+    // The chosen printer's calibration ("калибровка: +1,2 / −0,8 мм"), and its wizard.
+    QLabel* CalibrationLabel{nullptr};
+    QPushButton* CalibrationButton{nullptr};
 
     QGroupBox* GroupBox2{nullptr};
     QRadioButton* RB1{nullptr};

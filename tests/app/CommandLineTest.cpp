@@ -1,3 +1,4 @@
+#include "Calibration.h"
 #include "CommandLine.h"
 #include "Connection.h"
 #include "CupsScheduler.h"
@@ -22,6 +23,8 @@
 #include <QUuid>
 #include <functional>
 #include <memory>
+#include <QSettings>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -76,7 +79,7 @@ TEST_F(CommandLineRun, HelpListsEveryOptionAndExitCode) {
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     for (const char* option : {"--help", "--list", "--export-pdf", "--print", "--printer",
-                               "--copies", "--pages", "--document"})
+                               "--copies", "--pages", "--document", "--strict", "--no-calibration"})
         EXPECT_TRUE(r.out.contains(QLatin1String(option))) << option;
     for (int code = 0; code <= 12; ++code)
         EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1 ").arg(code))) << code;
@@ -412,6 +415,136 @@ TEST_F(CommandLineRun, ExportWritesTheDocumentWhereTheBuilderPutsIt) {
     const QList<QSizeF> landscape = PdfPageSizes(otherPdf);
     ASSERT_EQ(landscape.size(), 1);
     EXPECT_GT(landscape[0].width(), landscape[0].height());
+}
+
+// A template in exact millimetres: each field's text starts its inset inside the box, and the box
+// lies where it was typed at any distance: within half a page unit (0,14 mm) and the sheet's own
+// rounding to whole units (under 0,1 %). The sample's template, stored before exact millimetres,
+// keeps the classic scale.
+TEST_F(CommandLineRun, ExactMillimetresPutEachBoxWhereItIsTyped) {
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "skipped: no poppler-utils";
+    Sample();
+    const qint64 doc = Sql(QStringLiteral(
+        "INSERT INTO Document (Name, PageCount, Orientetion) VALUES ('Точный', 1, 1)"));
+    Sql(QStringLiteral("INSERT INTO FwTemplate (Document_Id, ExactMm) VALUES (%1, 1)").arg(doc));
+    const qint64 list = Sql(QStringLiteral("INSERT INTO ListDoc (Document_Id, Date, Descript) "
+                                           "VALUES (%1, '2026-12-10', 'Точный')")
+                                .arg(doc));
+    struct Field {
+        const char* word;
+        int left;
+        int top;
+    };
+    const Field fields[] = {{"Десять", 10, 10}, {"Сто", 100, 100}, {"Двести", 280, 180}};
+    for (const Field& f : fields) {
+        const qint64 id = Sql(
+            QStringLiteral("INSERT INTO Values_ (Document_Id, VarName, VarValue, PageNum, "
+                           "\"Left\", Top, Height, Width, FontSize, FontName) "
+                           "VALUES (%1, '%2', '', 1, %3, %4, 8, 40, 12, 'Arial')")
+                .arg(doc)
+                .arg(QString::fromUtf8(f.word))
+                .arg(f.left)
+                .arg(f.top));
+        Sql(QStringLiteral("INSERT INTO HistoryValue (ListDoc_Id, Values_Id, Value) "
+                           "VALUES (%1, %2, '%3')")
+                .arg(list)
+                .arg(id)
+                .arg(QString::fromUtf8(f.word)));
+    }
+    const Result r = Run({QStringLiteral("--export-pdf"), QStringLiteral("exact.pdf"),
+                          QStringLiteral("--document"), QString::number(list)});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const double mmPerPoint = 25.4 / 72;
+    const double mmPerUnit = 25.4 / frUnitsPerInch;
+
+    // The sample's template has no choice stored: 92 units an inch, as it always printed. Its
+    // field "Кому" at 30 mm shows the text's inset in its box.
+    const Result classic = Run({QStringLiteral("--export-pdf"), QStringLiteral("classic.pdf")});
+    ASSERT_EQ(classic.code, 0) << classic.err.toStdString();
+    const auto name = PdfWordBox(dir.file(QStringLiteral("classic.pdf")), QStringLiteral("Иванову"));
+    ASSERT_TRUE(name.has_value());
+    EXPECT_NEAR(name->left(), Points(30, 2), 0.5);
+    const double inset = name->left() * mmPerPoint - MmToPixels(96, 30) * mmPerUnit;
+    EXPECT_NEAR(inset, 0.69, 0.05);
+
+    std::optional<QRectF> first;
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.word);
+        const auto box = PdfWordBox(dir.file(QStringLiteral("exact.pdf")), QString::fromUtf8(f.word));
+        ASSERT_TRUE(box.has_value());
+        EXPECT_NEAR(box->left() * mmPerPoint - inset, f.left, 0.2);
+        // The same font in every box: the tops lie as far apart as the boxes.
+        if (!first)
+            first = box;
+        EXPECT_NEAR((box->top() - first->top()) * mmPerPoint, f.top - fields[0].top, 0.2);
+    }
+}
+
+// The printer's calibration goes with --print, and only there; --no-calibration leaves it out.
+TEST_F(CommandLineRun, PrintAppliesTheQueuesCalibration) {
+    CupsScheduler cups;
+    if (!cups.Running()) {
+        if (cups.Installed())
+            FAIL() << cups.Error().toStdString();
+        GTEST_SKIP() << "skipped: no cupsd";
+    }
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "skipped: no poppler-utils";
+    Sample();
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    Sql(QStringLiteral("UPDATE ListDoc SET Descript = 'Калибровка %1'").arg(tag));
+    TempDir config;
+    const QStringList settings = {QStringLiteral("XDG_CONFIG_HOME=") + config.path()};
+    auto printed = [&](const QStringList& args) -> std::optional<QRectF> {
+        const QStringList before = cups.AllJobs();
+        const Result r = Run(args, settings);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        QStringList jobs = cups.AllJobs();
+        for (const QString& job : before)
+            jobs.removeAll(job);
+        if (jobs.size() != 1)
+            return std::nullopt;
+        EXPECT_TRUE(cups.WaitUntilDone(jobs[0], 30000));
+        return PdfWordBox(cups.JobDocument(jobs[0]), QStringLiteral("Иванову"));
+    };
+    auto exported = [&](const QString& file) {
+        const Result r = Run({QStringLiteral("--export-pdf"), file}, settings);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return PdfWordBox(dir.file(file), QStringLiteral("Иванову"));
+    };
+    const auto plain = printed({QStringLiteral("--print")});
+    const auto plainExport = exported(QStringLiteral("plain.pdf"));
+
+    const TfCalibration c{15, -20, 40, -25};
+    {
+        QSettings kept(config.file(QStringLiteral("Formwright/quillbox.conf")),
+                       QSettings::IniFormat);
+        const QString group = QStringLiteral("Calibration/") + CupsScheduler::Queue;
+        kept.setValue(group + QStringLiteral("/OffsetX"), c.OffsetX);
+        kept.setValue(group + QStringLiteral("/OffsetY"), c.OffsetY);
+        kept.setValue(group + QStringLiteral("/ScaleX"), c.ScaleX);
+        kept.setValue(group + QStringLiteral("/ScaleY"), c.ScaleY);
+    }
+    const auto calibrated = printed({QStringLiteral("--print")});
+    const auto off = printed({QStringLiteral("--print"), QStringLiteral("--no-calibration")});
+    const auto calibratedExport = exported(QStringLiteral("calibrated.pdf"));
+    QDir output(QDir::homePath() + QStringLiteral("/PDF"));
+    for (const QString& name : output.entryList({QLatin1Char('*') + tag + QLatin1Char('*')}))
+        output.remove(name);
+    ASSERT_TRUE(plain && calibrated && off && plainExport && calibratedExport);
+
+    const double mmPerPoint = 25.4 / 72;
+    const QPointF expected = c.Apply(plain->topLeft() * mmPerPoint);
+    EXPECT_NEAR(calibrated->left() * mmPerPoint, expected.x(), 0.1);
+    EXPECT_NEAR(calibrated->top() * mmPerPoint, expected.y(), 0.1);
+    EXPECT_NEAR(off->left(), plain->left(), 0.01);
+    EXPECT_NEAR(off->top(), plain->top(), 0.01);
+    EXPECT_EQ(calibratedExport->topLeft(), plainExport->topLeft());
+    EXPECT_EQ(Run({QStringLiteral("--export-pdf"), QStringLiteral("x.pdf"),
+                   QStringLiteral("--no-calibration")})
+                  .code,
+              CommandLine::BadArguments);
 }
 
 // The run lets the database go before preparing; the report still reads the rows it names,

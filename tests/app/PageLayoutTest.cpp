@@ -25,12 +25,16 @@ using LayoutGeometry::Grip;
 
 TEST(LayoutGeometry, FieldsLieWhereTheBuilderPutsThem) {
     // The builder's 92 units an inch: 10 mm are 36 units, 25 mm 91, 100 mm 362.
-    EXPECT_EQ(LayoutGeometry::FieldUnits({10, 25, 100, 10}), QRect(36, 91, 362, 36));
-    EXPECT_EQ(LayoutGeometry::FieldOnScreen({10, 25, 100, 10}, {12, 12}, 1.0),
+    const TfMmScale classic = TfMmScale::Classic;
+    EXPECT_EQ(LayoutGeometry::FieldUnits({10, 25, 100, 10}, classic), QRect(36, 91, 362, 36));
+    EXPECT_EQ(LayoutGeometry::FieldOnScreen({10, 25, 100, 10}, classic, {12, 12}, 1.0),
               QRect(48, 103, 362, 36));
     // At another zoom the corner and the size are each rounded, as the engine scales.
-    EXPECT_EQ(LayoutGeometry::FieldOnScreen({10, 25, 100, 10}, {0, 0}, 0.5),
+    EXPECT_EQ(LayoutGeometry::FieldOnScreen({10, 25, 100, 10}, classic, {0, 0}, 0.5),
               QRect(18, 46, 181, 18));
+    // Exact millimetres: 91.6256 units an inch.
+    EXPECT_EQ(LayoutGeometry::FieldUnits({10, 25, 100, 10}, TfMmScale::Exact),
+              QRect(36, 90, 361, 36));
     // A picture lies in true millimetres: 25.4 mm are one inch of page units.
     EXPECT_NEAR(LayoutGeometry::MmOnScreen({0, 0, 25.4, 50.8}, {0, 0}, 1).width(), frUnitsPerInch,
                 1e-9);
@@ -59,8 +63,13 @@ TEST(LayoutGeometry, DragsSnapToWholeMillimetres) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LayoutGeometry::Dragged(start, c.grip, c.delta, c.zoom), c.result);
+        EXPECT_EQ(LayoutGeometry::Dragged(start, c.grip, c.delta, c.zoom, TfMmScale::Classic),
+                  c.result);
     }
+    // 722 pixels are 199 classic millimetres but 200 exact ones.
+    EXPECT_EQ(LayoutGeometry::Dragged(start, Grip::Move, {722, 0}, 1, TfMmScale::Exact).left, 230);
+    EXPECT_EQ(LayoutGeometry::Dragged(start, Grip::Move, {722, 0}, 1, TfMmScale::Classic).left,
+              229);
 }
 
 TEST(LayoutGeometry, HandlesComeBeforeTheFieldOnlyWhenSelected) {
@@ -186,7 +195,8 @@ TEST_F(PageLayout, ShowsThePageWithItsFieldsAndValues) {
         EXPECT_LE(w.SheetUnits().height() * w.Zoom(), view.height());
         EXPECT_EQ(w.ZoomBox->currentIndex(), int(TfPageLayout::ZoomWholePage));
         EXPECT_EQ(w.FieldRect(komu),
-                  LayoutGeometry::FieldOnScreen({30, 40, 120, 8}, w.Origin(), w.Zoom()));
+                  LayoutGeometry::FieldOnScreen({30, 40, 120, 8}, TfMmScale::Classic, w.Origin(),
+                                                w.Zoom()));
         w.SetZoomMode(TfPageLayout::ZoomPageWidth);
         EXPECT_LE(w.SheetUnits().width() * w.Zoom(), view.width());
         EXPECT_GT(w.SheetUnits().width() * w.Zoom(), view.width() - 60);

@@ -1,3 +1,5 @@
+#include "Calibration.h"
+#include "CalibrationWizard.h"
 #include "Canvas.h"
 #include "CupsPrinter.h"
 #include "CupsScheduler.h"
@@ -15,6 +17,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -203,6 +211,138 @@ TEST_F(Cups, ASpoolerThatDoesNotAnswerIsReportedWhileEventsGoOn) {
     EXPECT_TRUE(message.contains(QStringLiteral("возможно, все же стоит в очереди")))
         << message.toStdString();
     EXPECT_FALSE(cups.Printing());
+}
+
+constexpr double kMmPerPoint = 25.4 / 72;
+
+void ClickNo(QMessageBox& box) {
+    for (QAbstractButton* b : box.buttons()) {
+        if (b->text() == QStringLiteral("Нет"))
+            b->click();
+    }
+}
+
+// Prints words at their canvas places as one job, and gives the document the spooler printed.
+QString PrintWords(CupsScheduler& scheduler, CupsPrinter& cups,
+                   const QList<QPair<QString, QPoint>>& words) {
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    cups.SetTitle(QStringLiteral("Калибровка ") + tag);
+    cups.BeginDoc();
+    for (const auto& [word, at] : words)
+        cups.PageCanvas()->TextOut(at.x(), at.y(), word);
+    cups.EndDoc();
+    const QString job = cups.LastJob();
+    EXPECT_TRUE(scheduler.WaitUntilDone(job, 60000));
+    QDir output(QDir::homePath() + QStringLiteral("/PDF"));
+    for (const QString& name : output.entryList({QLatin1Char('*') + tag + QLatin1Char('*')}))
+        output.remove(name);
+    return scheduler.JobDocument(job);
+}
+
+// The queue's calibration moves and scales the whole page about the sheet's corner, text and
+// all; with calibration off the page lands as laid out.
+TEST_F(Cups, CalibrationMovesAndScalesEveryText) {
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "skipped: no poppler-utils";
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    CupsPrinter cups;
+    TfrPrinter printer;
+    printer.AttachPrinter(&cups);
+    printer.SetPaper(9, 0, 0, -1, false, true);
+    EXPECT_EQ(cups.CalibrationSummary(), QStringLiteral("калибровка: нет"));
+    const QList<QPair<QString, QPoint>> words = {
+        {QStringLiteral("Угол"), {600, 600}},
+        {QStringLiteral("Середина"), {4800, 7000}},
+        {QStringLiteral("Низ"), {9000, 13200}},
+    };
+    const QString plain = PrintWords(*scheduler, cups, words);
+
+    const TfCalibration c{15, -20, 40, -25};
+    TfCalibration::Store(CupsScheduler::Queue, c);
+    EXPECT_EQ(cups.CalibrationSummary(),
+              QStringLiteral("калибровка: +1,5 / −2,0 мм, масштаб +0,40 / −0,25 %"));
+    const QString calibrated = PrintWords(*scheduler, cups, words);
+    cups.SetCalibrated(false);
+    EXPECT_EQ(cups.CalibrationSummary(), QStringLiteral("калибровка отключена"));
+    const QString off = PrintWords(*scheduler, cups, words);
+
+    for (const auto& [word, at] : words) {
+        SCOPED_TRACE(word.toStdString());
+        const auto p = PdfWordBox(plain, word);
+        const auto q = PdfWordBox(calibrated, word);
+        const auto r = PdfWordBox(off, word);
+        ASSERT_TRUE(p && q && r);
+        const QPointF expected = c.Apply(p->topLeft() * kMmPerPoint);
+        EXPECT_NEAR(q->left() * kMmPerPoint, expected.x(), 0.1);
+        EXPECT_NEAR(q->top() * kMmPerPoint, expected.y(), 0.1);
+        EXPECT_NEAR(q->width(), p->width() * 1.004, 0.1 / kMmPerPoint);
+        EXPECT_NEAR(r->left(), p->left(), 0.01);
+        EXPECT_NEAR(r->top(), p->top(), 0.01);
+    }
+}
+
+// The wizard prints the test sheet, turns the measured crosses into the correction, keeps it on
+// OK and offers to check it with a second sheet.
+TEST_F(Cups, TheWizardPrintsTheSheetAndKeepsTheCorrection) {
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    CupsPrinter cups;
+    TfrPrinter printer;
+    printer.AttachPrinter(&cups);
+    printer.SetPaper(9, 0, 0, -1, false, true);
+    TfCalibrationWizard wizard(cups, CupsScheduler::Queue);
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Калибровка принтера — ") + CupsScheduler::Queue);
+    // The fields start at the crosses' places on A4.
+    EXPECT_EQ(wizard.SecondX->value(), 190);
+    EXPECT_EQ(wizard.SecondY->value(), 277);
+
+    wizard.PrintButton->click();
+    const QString job = cups.LastJob();
+    ASSERT_FALSE(job.isEmpty());
+    EXPECT_TRUE(scheduler->WaitUntilDone(job, 60000));
+    if (PdfToolsInstalled()) {
+        const QString sheet = scheduler->JobDocument(job);
+        const auto first = PdfWordBox(sheet, QStringLiteral("Крест"));
+        ASSERT_TRUE(first.has_value());
+        // The label starts 3 mm right of the first cross's centre.
+        EXPECT_NEAR(first->left() * kMmPerPoint, 23, 0.1);
+    }
+
+    // As read off a ruler: about 1,5 mm right and 2 mm up, the sheet 0,4 % long across.
+    wizard.FirstX->setValue(21.5);
+    wizard.FirstY->setValue(18);
+    wizard.SecondX->setValue(192.2);
+    wizard.SecondY->setValue(275);
+    wizard.ComputeButton->click();
+    const TfCalibration expected{-14, 20, -41, 0};
+    EXPECT_EQ(wizard.Shown(), expected);
+    EXPECT_EQ(wizard.Result->text(), expected.Summary());
+
+    // Nonsense leaves the correction as it was and says why.
+    wizard.SecondX->setValue(10);
+    wizard.ComputeButton->click();
+    EXPECT_TRUE(wizard.Result->text().startsWith(QStringLiteral("Второй крест")));
+    EXPECT_EQ(wizard.Shown(), expected);
+
+    QString question;
+    WhenShown<QMessageBox>([&question](QMessageBox& box) {
+        question = box.text();
+        ClickNo(box);
+    });
+    wizard.OkButton->click();
+    EXPECT_TRUE(wizard.Changed());
+    EXPECT_EQ(TfCalibration::Of(CupsScheduler::Queue), expected);
+    EXPECT_TRUE(question.contains(QStringLiteral("Напечатать тестовый лист еще раз")));
+    EXPECT_EQ(cups.CalibrationSummary(), expected.Summary());
+
+    // "Сбросить" and OK: no correction kept.
+    TfCalibrationWizard again(cups, CupsScheduler::Queue);
+    EXPECT_EQ(again.Shown(), expected);
+    again.ResetButton->click();
+    WhenShown<QMessageBox>([](QMessageBox& box) { ClickNo(box); });
+    again.OkButton->click();
+    EXPECT_TRUE(TfCalibration::Of(CupsScheduler::Queue).IsZero());
 }
 
 TEST_F(Cups, AbortSendsNothing) {

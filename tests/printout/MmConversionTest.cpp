@@ -1,6 +1,8 @@
 #include "MmConversion.h"
+#include "Printer.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -29,6 +31,25 @@ TEST(MmConversion, TheWholeIntegerRangeSaturatesInsteadOfWrapping) {
     EXPECT_EQ(MmToPixels(96, kMin), std::numeric_limits<qint32>::min());
     EXPECT_EQ(MmToPixels(96, 10000), 36220);
     EXPECT_EQ(MmToPixels(96, -10000), -36220);
+}
+
+}  // namespace
+
+namespace {
+
+// Exact millimetres land within half a page unit of the sheet's millimetre at any distance; the
+// classic scale drifts 0.4 % (0.94 mm at 220 mm).
+TEST(MmConversion, ExactMillimetresDoNotDrift) {
+    const double mmPerUnit = 25.4 / frUnitsPerInch;
+    for (const int mm : {0, 1, 10, 100, 220, 280, 420, 1000, 10000}) {
+        SCOPED_TRACE(testing::Message() << mm << " mm");
+        EXPECT_LE(std::abs(MmToUnits(TfMmScale::Exact, mm) * mmPerUnit - mm), mmPerUnit / 2);
+        EXPECT_EQ(MmToUnits(TfMmScale::Classic, mm), MmToPixels(96, mm));
+    }
+    EXPECT_NEAR(220 - MmToUnits(TfMmScale::Classic, 220) * mmPerUnit, -0.94, 0.01);
+    EXPECT_EQ(MmToUnits(TfMmScale::Exact, 10), 36);
+    EXPECT_EQ(MmToUnits(TfMmScale::Exact, 100), 361);
+    EXPECT_EQ(MmToUnits(TfMmScale::Exact, 280), 1010);
 }
 
 }  // namespace

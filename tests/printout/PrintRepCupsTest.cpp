@@ -1,9 +1,11 @@
 #include "CupsPrinter.h"
+#include "MmConversion.h"
 #include "CupsScheduler.h"
 #include "DataFixture.h"
 #include "DesktopPrinters.h"
 #include "Engine.h"
 #include "PdfReader.h"
+#include "Printer.h"
 #include "Preview.h"
 #include "PrintForm.h"
 #include "PrintRep.h"
@@ -20,6 +22,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -185,6 +191,107 @@ TEST_F(PrintRepCups, APdfFileHoldsEveryCopyAndNothingWhenNoPagePrints) {
     ASSERT_EQ(services.boxes.size(), 1);
     EXPECT_EQ(services.boxes[0].text, QStringLiteral("Нет страниц для печати"));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("пусто.pdf"))));
+}
+
+// The first dark run on a row of a page rendered at `dpi`, between two x in millimetres: its
+// centre in millimetres, or a negative number when there is none.
+double DarkRunMm(const QImage& page, double dpi, double yMm, double fromMm, double toMm) {
+    const double perMm = dpi / 25.4;
+    const int y = qRound(yMm * perMm);
+    int first = -1;
+    int last = -1;
+    for (int x = qRound(fromMm * perMm); x <= qRound(toMm * perMm); ++x) {
+        if (qGray(page.pixel(x, y)) < 128) {
+            if (first < 0)
+                first = x;
+            last = x;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    return first < 0 ? -1 : (first + last + 1) / 2.0 / perMm;
+}
+
+// "Пробная печать (рамки полей)": each field's frame where the field prints, its name above,
+// its value in its place, through the print dialog's queue.
+TEST_F(PrintRepCups, TheTestPrintOutlinesEveryFieldWhereItPrints) {
+    const qint64 doc = AddTemplate(QStringLiteral("Бланк"), 1, 0);
+    Exec(QStringLiteral("INSERT INTO FwTemplate (Document_Id, ExactMm) VALUES (?, 1)"), {doc});
+    const qint64 list = AddListDoc(doc, QStringLiteral("2024-05-01"), QStringLiteral("Пробный"));
+    const QList<Placed> fields = {{QStringLiteral("Слева"), 12, 20},
+                                  {QStringLiteral("Середина"), 100, 150},
+                                  {QStringLiteral("Пусто"), 150, 250}};
+    for (const Placed& p : fields) {
+        const qint64 field =
+            Exec(QStringLiteral("INSERT INTO Values_ (Document_Id, VarName, VarValue, PageNum, "
+                                "\"Left\", Top, Height, Width, FontSize, FontName) "
+                                "VALUES (?, ?, '', 1, ?, ?, 10, 40, 12, 'Arial')"),
+                 {doc, QStringLiteral("имя") + p.word, p.left, p.top});
+        // A field without a value is outlined too.
+        if (p.word != QStringLiteral("Пусто"))
+            AddValue(list, field, p.word);
+    }
+    OpenModule();
+    window = std::make_unique<TfPrintRep>(frame, *data);
+    QString calibration;
+    WhenShown<TfPrintRep>([&](TfPrintRep& w) {
+        WhenShown<TfrPrintForm>([&](TfrPrintForm& form) {
+            form.CB1->setCurrentIndex(form.CB1->findText(DesktopPrinters::PdfPrinterName()));
+            // A file has no calibration.
+            EXPECT_EQ(form.CalibrationLabel->text(), QString());
+            EXPECT_FALSE(form.CalibrationButton->isEnabled());
+            form.CB1->setCurrentIndex(form.CB1->findText(CupsScheduler::Queue));
+            calibration = form.CalibrationLabel->text();
+            EXPECT_TRUE(form.CalibrationButton->isEnabled());
+            form.Button1->click();
+        });
+        w.TBTestPrint->trigger();
+        w.TBItem3->trigger();
+    });
+    window->BuildAndShow();
+    for (const auto& box : services.boxes)
+        ADD_FAILURE() << box.text.toStdString();
+    EXPECT_EQ(calibration, QStringLiteral("калибровка: нет"));
+    auto& cups = dynamic_cast<CupsPrinter&>(desktop->Queues());
+    const QString job = cups.LastJob();
+    ASSERT_FALSE(job.isEmpty());
+    ASSERT_TRUE(scheduler->WaitUntilDone(job, 60000));
+    EXPECT_EQ(scheduler->JobAttribute(job, "job-name"),
+              QStringLiteral("Пробный — пробная печать").toUtf8());
+    const QString pdf = scheduler->JobDocument(job);
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"),
+                  QStringLiteral("-singlefile"), pdf, dir.file(QStringLiteral("page"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    QImageReader::setAllocationLimit(0);  // a sheet at 600 dpi
+    const QImage page(dir.file(QStringLiteral("page.pgm")));
+    ASSERT_FALSE(page.isNull());
+    // The engine stretches the page's whole units over the A4 sheet.
+    const double mmPerUnitX = 210 / std::round(210 * frUnitsPerInch / 25.4);
+    const double mmPerUnitY = 297 / std::round(297 * frUnitsPerInch / 25.4);
+    for (const Placed& p : fields) {
+        SCOPED_TRACE(p.word.toStdString());
+        const double left = MmToUnits(TfMmScale::Exact, p.left) * mmPerUnitX;
+        const double top = MmToUnits(TfMmScale::Exact, p.top) * mmPerUnitY;
+        // The frame's left and top lines, where the field's box lies.
+        EXPECT_NEAR(DarkRunMm(page, 600, top + 5, left - 1.5, left + 0.4), left, 0.1);
+        EXPECT_NEAR(DarkRunMm(page.transformed(QTransform(0, 1, 1, 0, 0, 0)), 600, left + 20,
+                              top - 1.5, top + 0.2),
+                    top, 0.1);
+        // The value, where the field prints it (its text's inset inside the box), and the name
+        // above the frame, starting as far in.
+        const auto value = PdfWordBox(pdf, p.word);
+        EXPECT_EQ(value.has_value(), p.word != QStringLiteral("Пусто"));
+        const auto name = PdfWordBox(pdf, QStringLiteral("имя") + p.word);
+        ASSERT_TRUE(name.has_value());
+        EXPECT_LT(name->bottom() * 25.4 / 72, top + 0.3);
+        EXPECT_NEAR(name->left() * 25.4 / 72, left + 0.69, 0.1);
+        if (value) {
+            EXPECT_NEAR(value->left() * 25.4 / 72, left + 0.69, 0.1);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PortraitAndLandscape, PrintRepCupsOrientation, ::testing::Values(0, 1));

@@ -156,6 +156,9 @@ TEST_F(DocsWindow, NewTemplateWithoutTypingIsStoredNamedWithOnePage) {
             EXPECT_EQ(docs->DBGrid1->Indicator(1), TRowIndicator::Insert);
             EXPECT_EQ(docs->DBText2->Caption(), QString());
             EXPECT_TRUE(docs->DBEdit1->hasFocus());
+            // New templates are placed in exact millimetres.
+            EXPECT_TRUE(docs->ExactMmBox->isChecked());
+            EXPECT_TRUE(docs->ExactMmBox->isEnabled());
             QTest::mouseClick(docs->BitBtn2, Qt::LeftButton);
         });
         EXPECT_EQ(data->Document.State(), TDataSetState::dsBrowse);
@@ -198,6 +201,44 @@ TEST_F(DocsWindow, NewTemplateTypedByTheUserIsStoredAsTyped) {
                                     "FROM Document"))
                   .toString(),
               QStringLiteral("Накладная & акт/3/1"));
+}
+
+// A template stored before the choice keeps the classic scale until the user ticks the box;
+// OK without a change writes nothing.
+TEST_F(DocsWindow, ExactMillimetresAreChosenPerTemplate) {
+    AddTemplate(QStringLiteral("Старый"), 1, 0);
+    Open();
+    auto stored = [&] {
+        return Scalar(QStringLiteral("SELECT group_concat(Document_Id || ':' || ExactMm) FROM "
+                                     "FwTemplate"))
+            .toString();
+    };
+    Session([&] {
+        WithPanel(docs->Button2, [&](QDialog&) {
+            EXPECT_FALSE(docs->ExactMmBox->isChecked());
+            QTest::mouseClick(docs->BitBtn2, Qt::LeftButton);
+        });
+        EXPECT_EQ(stored(), QString());
+        WithPanel(docs->Button2, [&](QDialog&) {
+            QTest::mouseClick(docs->ExactMmBox, Qt::LeftButton);
+            QTest::mouseClick(docs->BitBtn2, Qt::LeftButton);
+        });
+        EXPECT_EQ(stored(), QStringLiteral("1:1"));
+        // Cancel keeps the stored choice.
+        WithPanel(docs->Button2, [&](QDialog&) {
+            EXPECT_TRUE(docs->ExactMmBox->isChecked());
+            QTest::mouseClick(docs->ExactMmBox, Qt::LeftButton);
+            QTest::mouseClick(docs->BitBtn3, Qt::LeftButton);
+        });
+        EXPECT_EQ(stored(), QStringLiteral("1:1"));
+        WithPanel(docs->Button2, [&](QDialog&) {
+            QTest::mouseClick(docs->ExactMmBox, Qt::LeftButton);
+            QTest::mouseClick(docs->BitBtn2, Qt::LeftButton);
+        });
+        EXPECT_EQ(stored(), QStringLiteral("1:0"));
+        WithPanel(docs->Button1, [&](QDialog&) { QTest::mouseClick(docs->BitBtn2, Qt::LeftButton); });
+    });
+    EXPECT_EQ(stored(), QStringLiteral("1:0,2:1"));
 }
 
 // --- the page-count box
@@ -805,17 +846,17 @@ TEST_F(DocsWindow, WindowAndPanelLookAsGiven) {
         }
 
         WithPanel(docs->Button2, [&](QDialog& dialog) {
-            // Client 431 x 108, sizeable, no border icons, centred on the main window.
-            EXPECT_EQ(dialog.size(), QSize(431, 108));
+            // Client 431 x 124, sizeable, no border icons, centred on the main window.
+            EXPECT_EQ(dialog.size(), QSize(431, 124));
             EXPECT_NE(dialog.minimumSize(), dialog.maximumSize());
             EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
             EXPECT_LE((dialog.frameGeometry().center() - main->frameGeometry().center())
                           .manhattanLength(),
                       2);
             EXPECT_TRUE(docs->DBEdit1->hasFocus());
-            const QList<QWidget*> panelOrder{docs->DBSpinEdit1,      docs->cmbOrient,
-                                             docs->BitBtn2,          docs->BitBtn3,
-                                             docs->BackgroundButton, docs->DBEdit1};
+            const QList<QWidget*> panelOrder{
+                docs->DBSpinEdit1, docs->cmbOrient,        docs->ExactMmBox, docs->BitBtn2,
+                docs->BitBtn3,     docs->BackgroundButton, docs->DBEdit1};
             for (QWidget* next : panelOrder) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
@@ -871,7 +912,7 @@ TEST_F(DocsWindow, Screenshots) {
         WithPanel(docs->Button2, [&](QDialog& dialog) {
             QTest::keyClick(docs->cmbOrient, Qt::Key_Down);
             const QImage panel = dialog.grab().toImage();
-            EXPECT_EQ(panel.size(), QSize(431, 108));
+            EXPECT_EQ(panel.size(), QSize(431, 124));
             EXPECT_TRUE(panel.save(QStringLiteral("/tmp/docs-panel.png")));
             docs->cmbOrient->showPopup();
             QWidget* list = docs->cmbOrient->view()->window();

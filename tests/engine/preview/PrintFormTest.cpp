@@ -88,8 +88,9 @@ protected:
 
 TEST_F(PrintFormTest, TheDialogAsLaidOut) {
     TfrPrintForm form(engine->Printer());
-    // 485 by 226, wider only when the screen's font would cut the longest item of CB2.
-    EXPECT_EQ(form.height(), 226);
+    // 485 by 250 (a row for the printer's calibration), wider only when the screen's font would
+    // cut the longest item of CB2.
+    EXPECT_EQ(form.height(), 250);
     EXPECT_GE(form.width(), 485);
     EXPECT_GE(form.CB2->width(), form.CB2->sizeHint().width());
     EXPECT_EQ(form.width() - form.Button2->geometry().right() - 1, 8);
@@ -98,6 +99,7 @@ TEST_F(PrintFormTest, TheDialogAsLaidOut) {
         {form.GroupBox1->title(), QStringLiteral("Принтер")},
         {form.Label4->text(), QStringLiteral("&Имя:")},
         {form.PropButton->text(), QStringLiteral("Свойства...")},
+        {form.CalibrationButton->text(), QStringLiteral("Ка&либровка...")},
         {form.GroupBox2->title(), QStringLiteral("Страницы")},
         {form.RB1->text(), QStringLiteral("&Все")},
         {form.RB2->text(), QStringLiteral("&Текущая")},
