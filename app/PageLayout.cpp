@@ -724,7 +724,8 @@ void TfPageLayout::Drag(QPoint point) {
     Field* f = Find(selected_);
     if (!f || grip_ == Grip::None)
         return;
-    const FieldMm place = LayoutGeometry::Dragged(pressPlace_, grip_, point - pressPoint_, zoom_, scale_);
+    const FieldMm place =
+        LayoutGeometry::Dragged(pressPlace_, grip_, point - pressPoint_, zoom_, scale_);
     if (place == f->place)
         return;
     const QRect before = FieldRect(f->id);

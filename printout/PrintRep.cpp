@@ -105,6 +105,19 @@ TfPrintRep::TfPrintRep(AppFrame& frame, TfData& dataModule, QWidget* parent)
     TBItem5 = ToolItem(ToolBar1, "TBItem5", QStringLiteral("Предидущая страница"), "prevpage");
     TBItem4 = ToolItem(ToolBar1, "TBItem4", QStringLiteral("Следующая страница"), "nextpage");
     ToolBar1->addSeparator();
+    // The warnings come first after the pages: a narrow window hides the tail of the bar.
+    WarningsMenu = new QMenu(this);
+    WarningsButton = new QToolButton(ToolBar1);
+    WarningsButton->setObjectName(QStringLiteral("WarningsButton"));
+    WarningsButton->setToolTip(
+        QStringLiteral("Что напечатается не так, как задано в шаблоне; строка показывает поле"));
+    WarningsButton->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
+    WarningsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    WarningsButton->setPopupMode(QToolButton::InstantPopup);
+    WarningsButton->setMenu(WarningsMenu);
+    WarningsAction = ToolBar1->addWidget(WarningsButton);
+    WarningsAction->setVisible(false);
+    ToolBar1->addSeparator();
     TBBackground = ToolBar1->addAction(QStringLiteral("Фон бланка"));
     TBBackground->setObjectName(QStringLiteral("TBBackground"));
     TBBackground->setCheckable(true);
@@ -115,18 +128,6 @@ TfPrintRep::TfPrintRep(AppFrame& frame, TfData& dataModule, QWidget* parent)
     TBTestPrint->setToolTip(QStringLiteral(
         "Пробная печать на обычной бумаге: рамки и имена полей, значения и сетка через 1 см; "
         "лист прикладывают к бланку на просвет"));
-    WarningsMenu = new QMenu(this);
-    WarningsButton = new QToolButton(ToolBar1);
-    WarningsButton->setObjectName(QStringLiteral("WarningsButton"));
-    WarningsButton->setToolTip(
-        QStringLiteral("Что напечатается не так, как задано в шаблоне; строка показывает поле"));
-    WarningsButton->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
-    WarningsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    WarningsButton->setPopupMode(QToolButton::InstantPopup);
-    WarningsButton->setMenu(WarningsMenu);
-    ToolBar1->addSeparator();
-    WarningsAction = ToolBar1->addWidget(WarningsButton);
-    WarningsAction->setVisible(false);
     bars->addWidget(ToolBar1, 1);
 
     ToolBar2 = new QToolBar(this);

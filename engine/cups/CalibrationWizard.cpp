@@ -153,9 +153,9 @@ TfCalibrationWizard::TfCalibrationWizard(CupsPrinter& printer, const QString& qu
     auto addCross = [&](int row, const QString& name, QPointF where, QDoubleSpinBox*& x,
                         QDoubleSpinBox*& y) {
         measured->addWidget(
-            new QLabel(QStringLiteral("%1 (на листе %2 × %3 мм):").arg(name, Mm(where.x()),
-                                                                       Mm(where.y())),
-                       this),
+            new QLabel(
+                QStringLiteral("%1 (на листе %2 × %3 мм):").arg(name, Mm(where.x()), Mm(where.y())),
+                this),
             row, 0);
         x = SpinBox(0, 1000, 1, QStringLiteral(" мм"), this);
         y = SpinBox(0, 1000, 1, QStringLiteral(" мм"), this);

@@ -86,7 +86,8 @@ void frPrintBtnClick(TfrPagesView& view) {
 void frPrintWithDialog(TfrReport& report, QWidget* owner) {
     if (report.PreparedPages->Count() == 0 || !frPrinter().HasSystemPrinters())
         return;
-    PrintThroughDialog(report, owner, 1, [] {}, [] {});
+    PrintThroughDialog(
+        report, owner, 1, [] {}, [] {});
 }
 
 void frPageSetupBtnClick(TfrPagesView& view, const TfrPageSetupDialog& dialog) {

@@ -151,10 +151,10 @@ void TfrPrintForm::BuildPrinterGroup() {
 
     CalibrationLabel = new QLabel(GroupBox1);
     CalibrationLabel->setObjectName(QStringLiteral("CalibrationLabel"));
-    CalibrationLabel->setGeometry(56, 48, 305, 18);
+    CalibrationLabel->setGeometry(56, 48, 295, 18);
     CalibrationButton = new QPushButton(QStringLiteral("Ка&либровка..."), GroupBox1);
     CalibrationButton->setObjectName(QStringLiteral("CalibrationButton"));
-    CalibrationButton->setGeometry(368, 45, 89, 25);
+    CalibrationButton->setGeometry(358, 45, 99, 25);
     connect(CalibrationButton, &QPushButton::clicked, this, [this] {
         if (SystemPrinter* chosen = printer_.System())
             chosen->ShowCalibrationDialog();

@@ -18,12 +18,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <functional>
 #include <memory>
-#include <QSettings>
 #include <optional>
 #include <stdexcept>
 
@@ -438,14 +438,14 @@ TEST_F(CommandLineRun, ExactMillimetresPutEachBoxWhereItIsTyped) {
     };
     const Field fields[] = {{"Десять", 10, 10}, {"Сто", 100, 100}, {"Двести", 280, 180}};
     for (const Field& f : fields) {
-        const qint64 id = Sql(
-            QStringLiteral("INSERT INTO Values_ (Document_Id, VarName, VarValue, PageNum, "
-                           "\"Left\", Top, Height, Width, FontSize, FontName) "
-                           "VALUES (%1, '%2', '', 1, %3, %4, 8, 40, 12, 'Arial')")
-                .arg(doc)
-                .arg(QString::fromUtf8(f.word))
-                .arg(f.left)
-                .arg(f.top));
+        const qint64 id =
+            Sql(QStringLiteral("INSERT INTO Values_ (Document_Id, VarName, VarValue, PageNum, "
+                               "\"Left\", Top, Height, Width, FontSize, FontName) "
+                               "VALUES (%1, '%2', '', 1, %3, %4, 8, 40, 12, 'Arial')")
+                    .arg(doc)
+                    .arg(QString::fromUtf8(f.word))
+                    .arg(f.left)
+                    .arg(f.top));
         Sql(QStringLiteral("INSERT INTO HistoryValue (ListDoc_Id, Values_Id, Value) "
                            "VALUES (%1, %2, '%3')")
                 .arg(list)
@@ -462,7 +462,8 @@ TEST_F(CommandLineRun, ExactMillimetresPutEachBoxWhereItIsTyped) {
     // field "Кому" at 30 mm shows the text's inset in its box.
     const Result classic = Run({QStringLiteral("--export-pdf"), QStringLiteral("classic.pdf")});
     ASSERT_EQ(classic.code, 0) << classic.err.toStdString();
-    const auto name = PdfWordBox(dir.file(QStringLiteral("classic.pdf")), QStringLiteral("Иванову"));
+    const auto name =
+        PdfWordBox(dir.file(QStringLiteral("classic.pdf")), QStringLiteral("Иванову"));
     ASSERT_TRUE(name.has_value());
     EXPECT_NEAR(name->left(), Points(30, 2), 0.5);
     const double inset = name->left() * mmPerPoint - MmToPixels(96, 30) * mmPerUnit;
@@ -471,7 +472,8 @@ TEST_F(CommandLineRun, ExactMillimetresPutEachBoxWhereItIsTyped) {
     std::optional<QRectF> first;
     for (const Field& f : fields) {
         SCOPED_TRACE(f.word);
-        const auto box = PdfWordBox(dir.file(QStringLiteral("exact.pdf")), QString::fromUtf8(f.word));
+        const auto box =
+            PdfWordBox(dir.file(QStringLiteral("exact.pdf")), QString::fromUtf8(f.word));
         ASSERT_TRUE(box.has_value());
         EXPECT_NEAR(box->left() * mmPerPoint - inset, f.left, 0.2);
         // The same font in every box: the tops lie as far apart as the boxes.

@@ -25,13 +25,18 @@ TEST(Calibration, TheCrossesGiveTheCorrection) {
     };
     const Case cases[] = {
         {"an exact printer needs none", Measured(1, 0, 1, 0), {}, {}},
-        {"1,5 mm right and 2 mm up is corrected back", Measured(1, 1.5, 1, -2), {}, {-15, 20, 0, 0}},
+        {"1,5 mm right and 2 mm up is corrected back",
+         Measured(1, 1.5, 1, -2),
+         {},
+         {-15, 20, 0, 0}},
         // 0,4 % long across: drawn 0,398 % shorter; 0,25 % short down: 0,251 % longer.
         {"long across, short down", Measured(1.004, 0, 0.9975, 0), {}, {0, 0, -40, 25}},
         {"offset and scale together", Measured(1.004, 1.2, 0.9975, -0.8), {}, {-12, 8, -40, 25}},
         // Printed with the right correction already: the crosses land where they belong and the
         // correction stays.
-        {"a sheet printed calibrated keeps it", Measured(1, 0, 1, 0), {-15, 20, -40, 25},
+        {"a sheet printed calibrated keeps it",
+         Measured(1, 0, 1, 0),
+         {-15, 20, -40, 25},
          {-15, 20, -40, 25}},
         // Printed with half the offset: the rest is added.
         {"what is left is added", Measured(1, 0.7, 1, -1), {-8, 10, 0, 0}, {-15, 20, 0, 0}},
@@ -60,7 +65,8 @@ TEST(Calibration, NonsenseIsRefusedWithItsReason) {
         {"crosses in the wrong order", swapped, "Второй крест должен быть правее и ниже первого"},
         {"a cross's numbers swapped", axes, "Второй крест должен быть правее и ниже первого"},
         {"scale above 5 %", Measured(1.06, 0, 1, 0), "Поправка масштаба вышла больше 5 %"},
-        {"scale just above 5 % down", Measured(1, 0, 0.95, 0), "Поправка масштаба вышла больше 5 %"},
+        {"scale just above 5 % down", Measured(1, 0, 0.95, 0),
+         "Поправка масштаба вышла больше 5 %"},
         {"an offset of 2 cm", Measured(1, 20, 1, 0), "Сдвиг вышел больше 15 мм"},
     };
     for (const Case& c : cases) {

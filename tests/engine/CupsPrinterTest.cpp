@@ -17,19 +17,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QDir>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 #include <functional>
@@ -292,7 +292,8 @@ TEST_F(Cups, TheWizardPrintsTheSheetAndKeepsTheCorrection) {
     printer.AttachPrinter(&cups);
     printer.SetPaper(9, 0, 0, -1, false, true);
     TfCalibrationWizard wizard(cups, CupsScheduler::Queue);
-    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Калибровка принтера — ") + CupsScheduler::Queue);
+    EXPECT_EQ(wizard.windowTitle(),
+              QStringLiteral("Калибровка принтера — ") + CupsScheduler::Queue);
     // The fields start at the crosses' places on A4.
     EXPECT_EQ(wizard.SecondX->value(), 190);
     EXPECT_EQ(wizard.SecondY->value(), 277);

@@ -1,14 +1,14 @@
 #include "CupsPrinter.h"
-#include "MmConversion.h"
 #include "CupsScheduler.h"
 #include "DataFixture.h"
 #include "DesktopPrinters.h"
 #include "Engine.h"
+#include "MmConversion.h"
 #include "PdfReader.h"
-#include "Printer.h"
 #include "Preview.h"
 #include "PrintForm.h"
 #include "PrintRep.h"
+#include "Printer.h"
 #include "Printing.h"
 #include "ProgressForm.h"
 #include "TempDir.h"
@@ -25,8 +25,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QProcess>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QUuid>

@@ -236,7 +236,8 @@ TEST_F(DocsWindow, ExactMillimetresAreChosenPerTemplate) {
             QTest::mouseClick(docs->BitBtn2, Qt::LeftButton);
         });
         EXPECT_EQ(stored(), QStringLiteral("1:0"));
-        WithPanel(docs->Button1, [&](QDialog&) { QTest::mouseClick(docs->BitBtn2, Qt::LeftButton); });
+        WithPanel(docs->Button1,
+                  [&](QDialog&) { QTest::mouseClick(docs->BitBtn2, Qt::LeftButton); });
     });
     EXPECT_EQ(stored(), QStringLiteral("1:0,2:1"));
 }
