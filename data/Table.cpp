@@ -37,7 +37,8 @@ QVariant ToStore(const TField& field, const QVariant& value) {
 }
 
 // Text in the Russian order: "Ё" with "Е", case ignored first, then with it; equal only when
-// the same to the letter.
+// the same to the letter. Applied here on both stores: a server's order depends on the locale
+// and ICU support its database was made with, and row numbers must mean the same rows.
 int CompareText(const QString& a, const QString& b) {
     static const QCollator caseless = [] {
         QCollator c(QLocale(QLocale::Russian, QLocale::Russia));
