@@ -39,6 +39,8 @@ struct Options {
     std::optional<QString> printer;
     int copies{1};
     QString pages;
+    // --database: a server's URL or a file instead of Quillbox.mdb in the working folder.
+    QString database;
     // A warning of the preparation ends the run.
     bool strict{false};
     // Pages go to the printer without its calibration.
@@ -96,6 +98,11 @@ Options Parse(const QStringList& arguments) {
             o.strict = true;
         } else if (a == u"--no-calibration") {
             o.noCalibration = true;
+        } else if (a == u"--database") {
+            o.database = value();
+            if (o.database.trimmed().isEmpty())
+                throw Stop{CommandLine::BadArguments,
+                           QStringLiteral("после --database нужен адрес или файл базы данных")};
         } else {
             throw Stop{CommandLine::BadArguments,
                        QStringLiteral("неизвестный параметр %1 (см. --help)").arg(Quoted(a))};
@@ -207,9 +214,15 @@ public:
     }
 
     void Go(const QString& executablePath) {
-        const QString database = FindDatabase();
-        if (exporting_)
-            RefuseToWriteOver(database);
+        chosen_ = options_.database.isEmpty() ? qEnvironmentVariable("QUILLBOX_DATABASE")
+                                              : options_.database;
+        if (chosen_.isEmpty()) {
+            const QString database = FindDatabase();
+            if (exporting_)
+                RefuseToWriteOver(database);
+        } else if (exporting_ && !TADOConnection::IsServerUrl(chosen_)) {
+            RefuseToWriteOver(chosen_);
+        }
         OpenDatabase(executablePath);
         if (options_.job == Options::Job::List) {
             List(*data_);
@@ -246,6 +259,7 @@ private:
     // Read only: the command line never changes the database.
     void OpenDatabase(const QString& executablePath) {
         data_ = std::make_unique<TfData>(frame_);
+        data_->Database = chosen_;
         data_->Con.ReadOnly = true;
         data_->DataModuleCreate(executablePath);
         if (frame_.Terminated())
@@ -365,6 +379,7 @@ private:
 
     const Options& options_;
     const bool exporting_;
+    QString chosen_;  // the database named by --database or QUILLBOX_DATABASE
     AppFrame frame_;
     std::unique_ptr<TfData> data_;
     std::unique_ptr<TfrEngine> engine_;
@@ -378,10 +393,21 @@ private:
 
 bool CommandLine::Wanted(const QStringList& arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--database" && i + 1 < arguments.size()) {
+            ++i;
+            continue;
+        }
         if (arguments[i].startsWith(QStringLiteral("--")) || arguments[i] == u"-h")
             return true;
     }
     return false;
+}
+
+QString CommandLine::ChosenDatabase(const QStringList& arguments) {
+    const int at = arguments.lastIndexOf(QStringLiteral("--database"));
+    if (at > 0 && at + 1 < arguments.size())
+        return arguments[at + 1];
+    return qEnvironmentVariable("QUILLBOX_DATABASE");
 }
 
 void CommandLine::UseOffscreenWithoutDisplay() {
@@ -415,6 +441,8 @@ QString CommandLine::Usage() {
         "СПИСОК: номера и диапазоны страниц через запятую, например 1,3,5-12.\n"
         "N: число копий от 1 до 999. База данных: Quillbox.mdb в текущей папке; она только\n"
         "читается. Файл PDF пишется рядом и занимает свое имя, только когда готов.\n"
+        "--database БАЗА (и в окне) или переменная QUILLBOX_DATABASE: другая база данных,\n"
+        "файл или адрес PostgreSQL postgresql://пользователь@сервер:порт/база.\n"
         "Предупреждения (текст не помещается в поле, шрифт заменен, поле за краем листа)\n"
         "выводятся строками \"предупреждение: ...\"; с --strict отчет тогда не выводится.\n"
         "Калибровка принтера (окно печати, \"Калибровка...\") применяется и здесь;\n"

@@ -35,8 +35,12 @@ public:
     // a fault of the program) as OtherFailure, each with its one line.
     static Stop StopForCurrentException();
 
-    // The arguments ask for a run without windows: one of them starts with "--", or is "-h".
+    // The arguments ask for a run without windows: one of them starts with "--", or is "-h";
+    // "--database URL" alone is the window's.
     static bool Wanted(const QStringList& arguments);
+    // The database chosen: the value of "--database", else the environment's QUILLBOX_DATABASE;
+    // empty for "Quillbox.mdb" in the working folder.
+    static QString ChosenDatabase(const QStringList& arguments);
     // Without a display the offscreen platform serves; call before the application object.
     static void UseOffscreenWithoutDisplay();
     // Qt's own notes and warnings stay off standard error, which carries the run's messages.

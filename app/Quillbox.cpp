@@ -42,6 +42,7 @@ bool Quillbox::Start(const QString& executablePath) {
     frame.HelpFile = QStringLiteral("QUILLBOX.HLP");
 
     fData = std::make_unique<TfData>(frame);
+    fData->Database = Database;
     try {
         fData->DataModuleCreate(executablePath);
     } catch (const Failure& e) {
@@ -54,7 +55,9 @@ bool Quillbox::Start(const QString& executablePath) {
 
     auto printers = std::make_unique<DesktopPrinters>();
     printers->AskFileName = [] { return frAskPdfFileName(QApplication::activeWindow()); };
-    printers->PdfFile().Protect(QDir::current().absoluteFilePath(QStringLiteral("Quillbox.mdb")));
+    printers->PdfFile().Protect(QDir::current().absoluteFilePath(
+        Database.isEmpty() || TADOConnection::IsServerUrl(Database) ? QStringLiteral("Quillbox.mdb")
+                                                                    : Database));
     engine = std::make_unique<TfrEngine>(std::move(printers));
     engine->State().Services = &frame.Services();
     engine->State().ApplicationHelpFile = &frame.HelpFile;

@@ -32,6 +32,9 @@ public:
     int ExitCode() const { return exitCode_; }
 
     AppFrame frame;
+    // The database chosen by --database or QUILLBOX_DATABASE; empty for Quillbox.mdb in the
+    // working folder. Set before Start.
+    QString Database;
     TemplateWindows windows;
     std::unique_ptr<TfData> fData;
     // The report engine, started before the first window and stopped after the last.

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     InstallRussian();
     QtUiServices services;
     Quillbox quillbox(services);
+    quillbox.Database = CommandLine::ChosenDatabase(QCoreApplication::arguments());
     if (!quillbox.Start(QCoreApplication::applicationFilePath()))
         return quillbox.ExitCode();
     const auto timings = WaitTimings::FromEnvironment(sinceMain, quillbox);

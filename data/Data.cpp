@@ -114,6 +114,20 @@ void TfData::DataModuleCreate(const QString& executablePath) {
     frame_.AppCaption =
         frame_.Title + QStringLiteral(" {") + VerInf.FileVersion() + QLatin1Char('}');
 
+    if (!Database.isEmpty()) {
+        // Another store than the default: named in the caption, so the user knows which.
+        if (!TADOConnection::IsServerUrl(Database) && !QFileInfo::exists(Database))
+            throw DatabaseError(QStringLiteral("Не найден файл базы данных %1")
+                                    .arg(QDir::toNativeSeparators(Database)));
+        Con.DataSource = Database;
+        frame_.AppCaption += QStringLiteral(" - ") + (TADOConnection::IsServerUrl(Database)
+                                                          ? TADOConnection::DisplayName(Database)
+                                                          : QDir::toNativeSeparators(Database));
+        Con.Close();
+        OpenTables();
+        return;
+    }
+
     // The working directory as the system gives it: on a case-sensitive file system an
     // upper-cased path would name another folder.
     const QString cwd = QDir::currentPath();
@@ -127,6 +141,10 @@ void TfData::DataModuleCreate(const QString& executablePath) {
     }
 
     Con.Close();
+    OpenTables();
+}
+
+void TfData::OpenTables() {
     Con.Open();
     CheckSchema();
     PageImages.Prepare();
@@ -171,6 +189,7 @@ void TfData::RefreshFields() {
         return;
     // All the document's new values in one transaction: one write to the disk instead of one
     // for each, and never half of them after a failure.
+    Con.Ready();
     QSqlDatabase db = Con.Database();
     const bool own = db.transaction();
     try {

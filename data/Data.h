@@ -21,12 +21,18 @@ public:
     explicit TfData(AppFrame& frame, QObject* parent = nullptr);
     ~TfData() override;
 
-    // Reads the executable's version (for the caption), locates "Quillbox.mdb" in the working
-    // directory, checks that it has every table and column used here, adds the program's own
-    // tables that are missing (a file that cannot take them still opens), and opens the tables.
-    // When the file is missing it tells the user and asks the application to end. Other
-    // failures are raised: StoreError for a file that cannot serve (see Connection.h).
+    // Reads the executable's version (for the caption), locates the database ("Quillbox.mdb" in
+    // the working directory unless Database names another), checks that it has every table and
+    // column used here, adds the program's own tables that are missing (a database that cannot
+    // take them still opens), and opens the tables. When the default file is missing it tells
+    // the user and asks the application to end. Other failures are raised: StoreError for a
+    // database that cannot serve (see Connection.h). A database other than the default is named
+    // in the caption.
     void DataModuleCreate(const QString& executablePath);
+
+    // The database to open: a PostgreSQL URL or a file; empty for "Quillbox.mdb" in the working
+    // directory. Set before DataModuleCreate.
+    QString Database;
 
     // Adds a value for every field of the current template that the current document for
     // printing has none for.
@@ -92,6 +98,8 @@ private:
     // Every table and column the module reads must be in the file: the store would read an
     // unknown quoted name as a text.
     void CheckSchema();
+    // Opens the connection and the tables, after the checks.
+    void OpenTables();
     TField& Lookup(const char* name, TFieldType type, int size = 0);
 
     AppFrame& frame_;

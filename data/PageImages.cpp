@@ -11,10 +11,14 @@
 
 namespace {
 
-// The store's result code for a write to a file opened for reading only.
+// The store's result code for a write to a file opened for reading only; the server's for a
+// write in a read-only transaction.
 constexpr int kReadOnly = 8;
+const QString kReadOnlyTransaction = QStringLiteral("25006");
 
 bool ReadOnlyError(const QSqlError& error) {
+    if (error.nativeErrorCode() == kReadOnlyTransaction)
+        return true;
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
     return numeric && code == kReadOnly;
@@ -41,10 +45,11 @@ void TfPageImages::Prepare() {
     available_ = false;
     writable_ = false;
     reason_.clear();
-    const QString file = QFileInfo(connection_.DataSource).fileName();
+    const QString file = connection_.DisplayName();
     QSqlDatabase db = connection_.Database();
     const QFileInfo info(connection_.DataSource);
-    const bool readOnly = connection_.ReadOnly || (info.exists() && !info.isWritable());
+    const bool readOnly =
+        connection_.ReadOnly || (!connection_.OnServer() && info.exists() && !info.isWritable());
     QStringList missing;
     try {
         missing = Schema::MissingExtensions(db);
@@ -84,6 +89,7 @@ void TfPageImages::Prepare() {
 std::optional<PagePicture> TfPageImages::Read(qint64 document, int page) const {
     if (!available_)
         return std::nullopt;
+    connection_.Ready();
     QSqlQuery q(connection_.Database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT %1 FROM \"FwPageImage\" WHERE \"Document_Id\" = ? AND "
@@ -92,7 +98,7 @@ std::optional<PagePicture> TfPageImages::Read(qint64 document, int page) const {
     q.addBindValue(document);
     q.addBindValue(page);
     if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+        connection_.Fail(q.lastError());
     PagePicture picture;
     if (q.next() && FromRow(q, picture))
         return picture;
@@ -103,13 +109,14 @@ QHash<int, PagePicture> TfPageImages::ReadAll(qint64 document) const {
     QHash<int, PagePicture> all;
     if (!available_)
         return all;
+    connection_.Ready();
     QSqlQuery q(connection_.Database());
     q.setForwardOnly(true);
     q.prepare(
         QStringLiteral("SELECT %1 FROM \"FwPageImage\" WHERE \"Document_Id\" = ?").arg(kColumns));
     q.addBindValue(document);
     if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+        connection_.Fail(q.lastError());
     while (q.next()) {
         PagePicture picture;
         if (FromRow(q, picture))
@@ -124,21 +131,29 @@ void TfPageImages::CheckWritable() const {
 }
 
 void TfPageImages::Refused(const QSqlError& error) const {
+    if (connection_.Lost(error))
+        connection_.Fail(error);
     if (ReadOnlyError(error))
         throw DatabaseError(
             QStringLiteral(
                 "База данных %1 открыта только для чтения: фоны страниц нельзя сохранить.")
-                .arg(QFileInfo(connection_.DataSource).fileName()));
+                .arg(connection_.DisplayName()));
     throw DatabaseError(QStringLiteral("Фон страницы не сохранен: ") + error.text());
 }
 
 void TfPageImages::Write(qint64 document, int page, const PagePicture& picture) {
     CheckWritable();
     // One statement replaces the row of that page, so a failure leaves the old one.
+    connection_.Ready();
     QSqlQuery q(connection_.Database());
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO \"FwPageImage\" (\"Document_Id\", %1) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(kColumns));
+    q.prepare(
+        QStringLiteral("INSERT INTO \"FwPageImage\" (\"Document_Id\", %1) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                       "ON CONFLICT (\"Document_Id\", \"PageNum\") DO UPDATE SET "
+                       "\"Picture\" = excluded.\"Picture\", \"Kind\" = excluded.\"Kind\", "
+                       "\"SourcePage\" = excluded.\"SourcePage\", \"Dpi\" = excluded.\"Dpi\", "
+                       "\"ShiftX\" = excluded.\"ShiftX\", \"ShiftY\" = excluded.\"ShiftY\"")
+            .arg(kColumns));
     q.addBindValue(document);
     q.addBindValue(page);
     q.addBindValue(picture.Bytes);
@@ -153,6 +168,7 @@ void TfPageImages::Write(qint64 document, int page, const PagePicture& picture) 
 
 void TfPageImages::Remove(qint64 document, int page) {
     CheckWritable();
+    connection_.Ready();
     QSqlQuery q(connection_.Database());
     q.prepare(QStringLiteral(
         "DELETE FROM \"FwPageImage\" WHERE \"Document_Id\" = ? AND \"PageNum\" = ?"));

@@ -38,4 +38,18 @@ void AddSample(QSqlDatabase& db);
 // Creates FILE with the schema (and the sample data when asked). Refuses an existing file.
 void CreateFile(const QString& file, bool withSample);
 
+// Creates the schema (and the sample data when asked) in a database: a new file as CreateFile
+// does, or a database on a server that has none of the tables yet, in one transaction.
+void CreateDatabase(const QString& database, bool withSample);
+
+// The tables in the order a copy fills them, each with every column; the extension tables last.
+Columns AllColumns();
+
+// Creates the tables and the extension tables, in the transaction of the caller.
+void CreateTables(QSqlDatabase& db);
+// Creates these extension tables, in the transaction of the caller.
+void CreateExtensionTables(QSqlDatabase& db, const QStringList& names);
+// The tables of the open database, by name in lower case.
+QStringList TableNames(QSqlDatabase& db);
+
 }  // namespace Schema

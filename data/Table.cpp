@@ -37,7 +37,8 @@ QVariant ToStore(const TField& field, const QVariant& value) {
 }
 
 // Text in the Russian order: "Ё" with "Е", case ignored first, then with it; equal only when
-// the same to the letter.
+// the same to the letter. Applied here on both stores: a server's order depends on the locale
+// and ICU support its database was made with, and row numbers must mean the same rows.
 int CompareText(const QString& a, const QString& b) {
     static const QCollator caseless = [] {
         QCollator c(QLocale(QLocale::Russian, QLocale::Russia));
@@ -79,16 +80,18 @@ bool SameKey(const QVariant& a, const QVariant& b) {
     return a.toLongLong() == b.toLongLong();
 }
 
-[[noreturn]] void Fail(const QSqlQuery& q, const TADOConnection& connection) {
-    ThrowStoreError(q.lastError(), connection.DataSource);
+[[noreturn]] void Fail(const QSqlQuery& q, TADOConnection& connection) {
+    connection.Fail(q.lastError());
 }
 
 // A value the store refused by one of its named checks, in the user's words; empty for any
 // other failure.
 QString RefusalText(const QSqlError& error, const TADOTable& table) {
+    // SQLite: 'CHECK constraint failed: NAME'; PostgreSQL: 'violates check constraint "NAME"'.
     static const QRegularExpression check(
-        QStringLiteral("CHECK constraint failed: (\\w+) (longer than (\\d+) characters|out of "
-                       "range -32768\\.\\.32767|out of range for a 32-bit integer|is not Yes/No)"));
+        QStringLiteral("(?:CHECK constraint failed: |violates check constraint \")(\\w+) (longer "
+                       "than (\\d+) characters|out of range -32768\\.\\.32767|out of range for a "
+                       "32-bit integer|is not Yes/No)"));
     const QRegularExpressionMatch m = check.match(error.databaseText());
     if (!m.hasMatch())
         return QString();
@@ -108,7 +111,9 @@ QString RefusalText(const QSqlError& error, const TADOTable& table) {
 }
 
 [[noreturn]] void FailWrite(const QSqlQuery& q, const TADOTable& table,
-                            const TADOConnection& connection) {
+                            TADOConnection& connection) {
+    if (connection.Lost(q.lastError()))
+        connection.Fail(q.lastError());
     const QString refusal = RefusalText(q.lastError(), table);
     if (refusal.isEmpty())
         Fail(q, connection);
@@ -218,6 +223,7 @@ QVariant TADOTable::MasterKey() const {
 }
 
 QVector<TADOTable::Row> TADOTable::Fetch() const {
+    connection_.Ready();
     QVector<Row> rows;
     const QStringList sort = IndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList columns;
@@ -244,12 +250,9 @@ QVector<TADOTable::Row> TADOTable::Fetch() const {
         order << Qualified(tableName_, QStringLiteral("Id"));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
-    QSqlQuery q(connection_.Database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        Fail(q, connection_);
+    QSqlQuery& q = Statement(sql);
     if (master_)
-        q.addBindValue(linkKey_);  // without a master row: null, which matches nothing
+        q.bindValue(0, linkKey_);  // without a master row: null, which matches nothing
     if (!q.exec())
         Fail(q, connection_);
     while (q.next()) {
@@ -260,6 +263,7 @@ QVector<TADOTable::Row> TADOTable::Fetch() const {
     }
     if (q.lastError().isValid())
         Fail(q, connection_);
+    q.finish();  // no read stays open on the file
     SortRows(rows);
     return rows;
 }
@@ -288,6 +292,7 @@ void TADOTable::SortRows(QVector<Row>& rows) const {
 
 void TADOTable::ReadView() {
     QVector<Row> rows = Fetch();
+    stale_ = false;
     rows_ = std::move(rows);
     cur_ = rows_.isEmpty() ? -1 : 0;
     eof_ = bof_ = rows_.isEmpty();
@@ -298,6 +303,8 @@ void TADOTable::Requery() {
     CheckBrowseMode();
     try {
         ReadView();
+    } catch (const ConnectionLost&) {
+        throw;  // the rows stay as they were read; the next re-read connects again
     } catch (...) {
         Close();
         throw;
@@ -310,16 +317,40 @@ void TADOTable::MasterChanged() {
         return;
     CheckBrowseMode();
     const QVariant key = MasterKey();
-    if (SameKey(key, linkKey_))
+    if (SameKey(key, linkKey_) && !stale_)
         return;
     linkKey_ = key;
     try {
         ReadView();
+    } catch (const ConnectionLost&) {
+        // Rows of another master are not shown: the view stays empty until the master's next
+        // move reads it again.
+        rows_.clear();
+        cur_ = -1;
+        eof_ = bof_ = true;
+        stale_ = true;
+        emit DataSetChanged();
+        throw;
     } catch (...) {
         Close();
         throw;
     }
     Changed();
+}
+
+QSqlQuery& TADOTable::Statement(const QString& sql) const {
+    if (statementsOf_ != connection_.Generation()) {
+        statements_.clear();
+        statementsOf_ = connection_.Generation();
+    }
+    const auto found = statements_.find(sql);
+    if (found != statements_.end())
+        return found->second;
+    QSqlQuery q(connection_.Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        Fail(q, connection_);
+    return statements_.emplace(sql, std::move(q)).first->second;
 }
 
 // ---- moving --------------------------------------------------------------------------------
@@ -498,6 +529,7 @@ void TADOTable::Edit() {
 }
 
 void TADOTable::StoreRow() {
+    connection_.Ready();
     QStringList columns;
     QVariantList values;
     const TField* key = nullptr;
@@ -513,7 +545,6 @@ void TADOTable::StoreRow() {
         columns << Quoted(f->FieldName());
         values << ToStore(*f, buffer_[f->index_]);
     }
-    QSqlQuery q(connection_.Database());
     if (state_ == TDataSetState::dsInsert) {
         QString sql =
             columns.isEmpty()
@@ -521,27 +552,33 @@ void TADOTable::StoreRow() {
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(Quoted(tableName_), columns.join(QLatin1Char(',')),
                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        if (!q.prepare(sql))
-            Fail(q, connection_);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
+        QSqlQuery& q = Statement(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
         if (!q.exec())
             FailWrite(q, *this, connection_);
         if (key)
             buffer_[key->index_] = QVariant(q.lastInsertId().toLongLong());
+        q.finish();
     } else if (!columns.isEmpty()) {
         QStringList sets;
         for (const QString& c : columns)
             sets << c + QStringLiteral(" = ?");
-        if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(Quoted(tableName_), sets.join(QLatin1Char(',')),
-                                Qualified(tableName_, QStringLiteral("Id")))))
-            Fail(q, connection_);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        q.addBindValue(key ? buffer_[key->index_] : QVariant());
+        QSqlQuery& q = Statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                     .arg(Quoted(tableName_), sets.join(QLatin1Char(',')),
+                                          Qualified(tableName_, QStringLiteral("Id"))));
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        q.bindValue(values.size(), key ? buffer_[key->index_] : QVariant());
         if (!q.exec())
             FailWrite(q, *this, connection_);
+        const int stored = q.numRowsAffected();
+        q.finish();
+        // The row is gone: deleted by another workstation since it was read.
+        if (stored == 0)
+            throw DatabaseError(
+                QStringLiteral("Запись не сохранена: ее уже нет в базе данных "
+                               "(ее удалили на другом рабочем месте)"));
     }
 }
 
@@ -593,13 +630,14 @@ void TADOTable::Delete() {
         throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     Cancel();
     const TField& keyField = FieldByName(QStringLiteral("Id"));
-    QSqlQuery q(connection_.Database());
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                       .arg(Quoted(tableName_), Qualified(tableName_, QStringLiteral("Id")))))
-        Fail(q, connection_);
-    q.addBindValue(rows_[cur_][keyField.index_]);
+    connection_.Ready();
+    QSqlQuery& q =
+        Statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(Quoted(tableName_), Qualified(tableName_, QStringLiteral("Id"))));
+    q.bindValue(0, rows_[cur_][keyField.index_]);
     if (!q.exec())
         Fail(q, connection_);
+    q.finish();
     rows_.remove(cur_);
     if (rows_.isEmpty()) {
         cur_ = -1;

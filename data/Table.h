@@ -3,10 +3,12 @@
 #include "Field.h"
 
 #include <QObject>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,9 @@ private:
     void Scrolled();
     void InsertRow();
     void StoreRow();
+    // The statement of this text, prepared once for each opening of the connection: a server
+    // then parses and plans it once, and each use is one round trip.
+    QSqlQuery& Statement(const QString& sql) const;
 
     TADOConnection& connection_;
     QString tableName_;
@@ -124,7 +129,8 @@ private:
     TDataSource* masterSource_{nullptr};
     TADOTable* master_{nullptr};  // the master source's table; cleared when either side goes
     std::vector<TADOTable*> details_;
-    QVariant linkKey_;  // the master key the view was read with
+    QVariant linkKey_;   // the master key the view was read with
+    bool stale_{false};  // the last read failed with the connection: read again on the next move
 
     QVector<Row> rows_;
     int cur_{-1};
@@ -137,6 +143,9 @@ private:
     bool modified_{false};
     bool eof_{true};
     bool bof_{true};
+
+    mutable std::map<QString, QSqlQuery> statements_;
+    mutable int statementsOf_{-1};  // the connection's generation they were prepared on
 
     // While calculated fields of a row are being computed: that row and its values.
     mutable int calcRow_{-1};

@@ -11,6 +11,7 @@ qb_packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth openbox x11-utils xdotool imagemagick libxcb1-dev
     cups printer-driver-cups-pdf poppler-utils
+    postgresql libqt6sql6-psql libpq-dev
 )
 
 qb_installed() {

@@ -5,9 +5,11 @@
 #include "FileLimits.h"
 #include "MmConversion.h"
 #include "PdfReader.h"
+#include "PgServer.h"
 #include "Printer.h"
 #include "ReportBuilder.h"
 #include "Schema.h"
+#include "StoreCopy.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -547,6 +549,62 @@ TEST_F(CommandLineRun, PrintAppliesTheQueuesCalibration) {
                    QStringLiteral("--no-calibration")})
                   .code,
               CommandLine::BadArguments);
+}
+
+// Words of a PDF file with their boxes, as poppler reads them.
+QStringList WordBoxes(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    QStringList words;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        if (line.trimmed().startsWith(QLatin1String("<word")))
+            words << line.trimmed();
+    }
+    return words;
+}
+
+// The main job on a PostgreSQL database: the same report as from the file, word for word and
+// box for box, whether the server is named by --database or by QUILLBOX_DATABASE.
+TEST_F(CommandLineRun, ExportFromAServerEqualsTheExportFromTheFile) {
+    if (!PdfToolsInstalled())
+        GTEST_SKIP() << "skipped: no poppler-utils";
+    TestPgDatabase server;
+    if (server.Url().isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("CI"))
+            FAIL() << "PostgreSQL: " << server.Error().toStdString();
+        GTEST_SKIP() << "PostgreSQL cannot run here: " << server.Error().toStdString();
+    }
+    Sample();
+    CopyDatabase(Db(), server.Url());
+
+    const Result file = Run({QStringLiteral("--export-pdf"), QStringLiteral("file.pdf")});
+    ASSERT_EQ(file.code, 0) << file.err.toStdString();
+    QFile::remove(Db());  // the server's runs cannot read the file
+    const Result named = Run({QStringLiteral("--database"), server.Url(),
+                              QStringLiteral("--export-pdf"), QStringLiteral("named.pdf")});
+    ASSERT_EQ(named.code, 0) << named.err.toStdString();
+    const Result fromEnvironment =
+        Run({QStringLiteral("--export-pdf"), QStringLiteral("environment.pdf")},
+            {QStringLiteral("QUILLBOX_DATABASE=") + server.Url()});
+    ASSERT_EQ(fromEnvironment.code, 0) << fromEnvironment.err.toStdString();
+
+    const QStringList words = WordBoxes(dir.file(QStringLiteral("file.pdf")));
+    EXPECT_GE(words.size(), 9);  // the sample's three values
+    EXPECT_EQ(WordBoxes(dir.file(QStringLiteral("named.pdf"))), words);
+    EXPECT_EQ(WordBoxes(dir.file(QStringLiteral("environment.pdf"))), words);
+
+    const Result list = Run({QStringLiteral("--database"), server.Url(), QStringLiteral("--list")});
+    EXPECT_EQ(list.code, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("Почтовый перевод")));
+    // A server that does not answer: the database cannot be read.
+    const Result none =
+        Run({QStringLiteral("--database"), QStringLiteral("postgresql://nobody@%2Fnonexistent/x"),
+             QStringLiteral("--list")});
+    EXPECT_EQ(none.code, 3);
+    EXPECT_TRUE(none.err.startsWith(QStringLiteral(
+        "quillbox: Не удалось подключиться к базе данных postgresql://nobody@%2Fnonexistent/x: ")))
+        << none.err.toStdString();
 }
 
 // The run lets the database go before preparing; the report still reads the rows it names,

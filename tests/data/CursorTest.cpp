@@ -8,10 +8,12 @@ namespace {
 
 using S = TDataSetState;
 
-class Cursor : public DataFixture {
+class Cursor : public BothStores {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        if (Stopped())
+            return;
         docA = AddTemplate(QStringLiteral("Бланк А"));
         docB = AddTemplate(QStringLiteral("Бланк Б"));
         fieldA1 = AddField(docA, QStringLiteral("Имя"), QStringLiteral("Иван"));
@@ -35,7 +37,7 @@ protected:
     qint64 docA{}, docB{}, fieldA1{}, fieldA2{}, fieldA3{}, listA1{}, listA2{};
 };
 
-TEST_F(Cursor, OpensEveryTableThroughItsLinkAndSort) {
+TEST_P(Cursor, OpensEveryTableThroughItsLinkAndSort) {
     EXPECT_EQ(data->Document.State(), S::dsBrowse);
     EXPECT_EQ(data->Document.RecordCount(), 2);
     EXPECT_EQ(data->DocumentName.AsString(), QStringLiteral("Бланк А"));
@@ -50,7 +52,7 @@ TEST_F(Cursor, OpensEveryTableThroughItsLinkAndSort) {
     EXPECT_EQ(data->ListDocDate.AsDateTime(), QDateTime(QDate(2026, 1, 15), QTime(0, 0)));
 }
 
-TEST_F(Cursor, TextIsOrderedAsARussianReaderExpects) {
+TEST_P(Cursor, TextIsOrderedAsARussianReaderExpects) {
     for (const char* name : {"Яблоко", "ель", "Ёлка", "ёж", "Еда", "Ель", "ясли"})
         AddField(docB, QString::fromUtf8(name), QVariant(), 3);
     data->Document.Requery();
@@ -63,7 +65,7 @@ TEST_F(Cursor, TextIsOrderedAsARussianReaderExpects) {
                            QStringLiteral("ясли")}));
 }
 
-TEST_F(Cursor, States) {
+TEST_P(Cursor, States) {
     struct Step {
         const char* name;
         std::function<void(TfData&)> action;
@@ -106,13 +108,13 @@ TEST_F(Cursor, States) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Document")).toInt(), 3);
 }
 
-TEST_F(Cursor, SettingAFieldInBrowseStateFails) {
+TEST_P(Cursor, SettingAFieldInBrowseStateFails) {
     EXPECT_THROW(data->DocumentName.SetAsString(QStringLiteral("x")), DatabaseError);
     EXPECT_THROW(data->Document.Post(), DatabaseError);
     EXPECT_THROW(data->DocumentId.SetAsInteger(5), DatabaseError);  // auto-numbers are the store's
 }
 
-TEST_F(Cursor, CancelAndDelete) {
+TEST_P(Cursor, CancelAndDelete) {
     TADOTable& list = data->ListDoc;
     list.Append();
     list.Cancel();
@@ -143,7 +145,7 @@ TEST_F(Cursor, CancelAndDelete) {
     }
 }
 
-TEST_F(Cursor, DeleteMakesTheNextRowCurrent) {
+TEST_P(Cursor, DeleteMakesTheNextRowCurrent) {
     data->Values_.First();  // Адрес, Имя, Дата
     data->Values_.Delete();
     EXPECT_EQ(data->Values_VarName.AsString(), QStringLiteral("Имя"));
@@ -151,7 +153,7 @@ TEST_F(Cursor, DeleteMakesTheNextRowCurrent) {
     EXPECT_EQ(data->Values_.RecordCount(), 2);
 }
 
-TEST_F(Cursor, EditOnAnEmptyViewAppends) {
+TEST_P(Cursor, EditOnAnEmptyViewAppends) {
     data->Document.SetRecNo(2);  // Бланк Б has no fields
     ASSERT_EQ(data->Values_.RecordCount(), 0);
     data->Values_.Edit();
@@ -164,7 +166,7 @@ TEST_F(Cursor, EditOnAnEmptyViewAppends) {
               docB);
 }
 
-TEST_F(Cursor, RecNoRules) {
+TEST_P(Cursor, RecNoRules) {
     TADOTable& values = data->Values_;
     EXPECT_EQ(values.RecNo(), 1);
     values.SetRecNo(3);
@@ -186,7 +188,7 @@ TEST_F(Cursor, RecNoRules) {
     EXPECT_TRUE(values.Eof());
 }
 
-TEST_F(Cursor, LocateRowMatchesExactly) {
+TEST_P(Cursor, LocateRowMatchesExactly) {
     struct Case {
         const char* name;
         QString columns;
@@ -238,7 +240,7 @@ TEST_F(Cursor, LocateRowMatchesExactly) {
     }
 }
 
-TEST_F(Cursor, PlainTableKeepsAStoredRowAtTheEndUntilReadAgain) {
+TEST_P(Cursor, PlainTableKeepsAStoredRowAtTheEndUntilReadAgain) {
     TADOTable list(data->Con, QStringLiteral("ListDoc"));
     list.AddField(QStringLiteral("Id"), TFieldKind::Data, TFieldType::AutoInc);
     list.AddField(QStringLiteral("Document_Id"), TFieldKind::Data, TFieldType::Integer);
@@ -267,7 +269,7 @@ TEST_F(Cursor, PlainTableKeepsAStoredRowAtTheEndUntilReadAgain) {
     EXPECT_EQ(list.RecNo(), 1);
 }
 
-TEST_F(Cursor, PostReReadsAndStaysOnTheStoredRow) {
+TEST_P(Cursor, PostReReadsAndStaysOnTheStoredRow) {
     // A new document for printing dated before the others sorts first after the re-read.
     data->ListDoc.Append();
     data->ListDocDate.SetValue(QDate(2025, 12, 31));
@@ -291,7 +293,7 @@ TEST_F(Cursor, PostReReadsAndStaysOnTheStoredRow) {
     EXPECT_EQ(data->ListDoc.RecNo(), 3);
 }
 
-TEST_F(Cursor, PostFallsBackToThePositionWhenTheRowLeftTheView) {
+TEST_P(Cursor, PostFallsBackToThePositionWhenTheRowLeftTheView) {
     data->ListDoc.SetRecNo(2);
     data->ListDoc.Edit();
     data->ListDocDocument_Id.SetValue(docB);  // moves it to the other template
@@ -301,7 +303,7 @@ TEST_F(Cursor, PostFallsBackToThePositionWhenTheRowLeftTheView) {
     EXPECT_EQ(data->ListDocDescript.AsString(), QStringLiteral("Второй"));
 }
 
-TEST_F(Cursor, MasterDetailChain) {
+TEST_P(Cursor, MasterDetailChain) {
     // Another template: other fields, no documents, so no values either.
     data->Document.Next();
     EXPECT_EQ(data->Values_.RecordCount(), 0);
@@ -333,7 +335,7 @@ TEST_F(Cursor, MasterDetailChain) {
 
 // With controls disabled the cursor moves silently for controls, but details still follow;
 // enabling tells the controls once, and only when the cursor moved.
-TEST_F(Cursor, DisabledControlsHearOfTheMovesOnceAtTheEnd) {
+TEST_P(Cursor, DisabledControlsHearOfTheMovesOnceAtTheEnd) {
     QSignalSpy scrolled(&data->Document, &TADOTable::DataSetScrolled);
     data->Document.DisableControls();
     data->Document.DisableControls();
@@ -354,7 +356,7 @@ TEST_F(Cursor, DisabledControlsHearOfTheMovesOnceAtTheEnd) {
     EXPECT_EQ(scrolled.count(), 2);
 }
 
-TEST_F(Cursor, MovingTheMasterStoresOrDiscardsTheDetailEdit) {
+TEST_P(Cursor, MovingTheMasterStoresOrDiscardsTheDetailEdit) {
     data->ListDoc.SetRecNo(2);
     data->HistoryValue.Edit();
     data->HistoryValueValue.SetAsString(QStringLiteral("Сохранить"));
@@ -368,7 +370,7 @@ TEST_F(Cursor, MovingTheMasterStoresOrDiscardsTheDetailEdit) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM HistoryValue")).toInt(), 3);
 }
 
-TEST_F(Cursor, LookupFieldsFollowTheFieldOrAreNull) {
+TEST_P(Cursor, LookupFieldsFollowTheFieldOrAreNull) {
     data->ListDoc.SetRecNo(2);  // Первый: values of Имя and Адрес
     data->HistoryValue.First();
     EXPECT_EQ(data->HistoryValueVarName.AsString(), QStringLiteral("Имя"));
@@ -387,7 +389,7 @@ TEST_F(Cursor, LookupFieldsFollowTheFieldOrAreNull) {
 }
 
 // A column the file lacks fails the read: it is never read as a text of its name.
-TEST_F(Cursor, AMissingColumnIsNeverReadAsItsName) {
+TEST_P(Cursor, AMissingColumnIsNeverReadAsItsName) {
     TADOTable table(data->Con, QStringLiteral("Document"));
     table.AddField(QStringLiteral("Name"), TFieldKind::Data, TFieldType::String, 100);
     table.AddField(QStringLiteral("Descript"), TFieldKind::Data, TFieldType::String, 100);
@@ -396,11 +398,13 @@ TEST_F(Cursor, AMissingColumnIsNeverReadAsItsName) {
     EXPECT_FALSE(table.Active());
 }
 
-TEST_F(Cursor, ClosedTableAfterAFailedReRead) {
+TEST_P(Cursor, ClosedTableAfterAFailedReRead) {
     Exec(QStringLiteral("ALTER TABLE Document RENAME TO Gone"));
     EXPECT_THROW(data->Document.Requery(), DatabaseError);
     EXPECT_FALSE(data->Document.Active());
     EXPECT_THROW(data->Document.First(), DatabaseError);
 }
+
+QB_ON_BOTH_STORES(Cursor);
 
 }  // namespace

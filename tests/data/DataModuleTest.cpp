@@ -12,6 +12,8 @@
 namespace {
 
 class DataModule : public DataFixture {};
+// The module's steps, on both stores.
+class DataModuleSteps : public BothStores {};
 
 TEST_F(DataModule, MissingDatabaseTellsTheUserAndEnds) {
     TempDir empty;  // the working folder has no database
@@ -40,6 +42,34 @@ TEST_F(DataModule, FindsTheDatabaseInAMixedCaseFolder) {
     EXPECT_EQ(data->Values_.RecordCount(), 3);
     EXPECT_EQ(frame.AppCaption,
               QStringLiteral("Formwright {") + data->VerInf.FileVersion() + QLatin1Char('}'));
+}
+
+// Another file than the default, as --database names it: opened wherever it is and named in
+// the caption; a missing one is an error, not the default's end of the program.
+TEST_F(DataModule, AChosenFileIsOpenedAndNamedInTheCaption) {
+    const QString chosen = dir.file(QStringLiteral("Бланки/Отдел.mdb"));
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("Бланки"))));
+    Schema::CreateFile(chosen, true);
+    TempDir elsewhere;  // a working folder without Quillbox.mdb
+    data = std::make_unique<TfData>(frame);
+    data->Database = chosen;
+    data->DataModuleCreate(QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(services.boxes.isEmpty());
+    EXPECT_EQ(data->Values_.RecordCount(), 3);
+    EXPECT_EQ(frame.AppCaption, QStringLiteral("Formwright {") + data->VerInf.FileVersion() +
+                                    QStringLiteral("} - ") + chosen);
+
+    data = std::make_unique<TfData>(frame);
+    data->Database = dir.file(QStringLiteral("Нет.mdb"));
+    try {
+        data->DataModuleCreate(QCoreApplication::applicationFilePath());
+        ADD_FAILURE() << "opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Не найден файл базы данных ") +
+                                   dir.file(QStringLiteral("Нет.mdb")));
+    }
+    EXPECT_FALSE(frame.Terminated());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Нет.mdb"))));
 }
 
 // A database made by the program's own tool, then changed by a statement.
@@ -147,7 +177,7 @@ TEST_F(DataModule, ADatabaseLockedByAnotherProgramIsBusy) {
     EXPECT_TRUE(data->Document.Active());
 }
 
-TEST_F(DataModule, OrientName) {
+TEST_P(DataModuleSteps, OrientName) {
     struct Case {
         const char* name;
         QVariant orientation;
@@ -177,10 +207,12 @@ TEST_F(DataModule, OrientName) {
     EXPECT_TRUE(data->DocumentOrientName.IsNull());
 }
 
-class Refresh : public DataFixture {
+class Refresh : public BothStores {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        if (Stopped())
+            return;
         doc = AddTemplate(QStringLiteral("Бланк"));
         withText = AddField(doc, QStringLiteral("А"), QStringLiteral("текст"));
         withNull = AddField(doc, QStringLiteral("Б"), QVariant());
@@ -200,7 +232,7 @@ protected:
     qint64 doc{}, withText{}, withNull{}, withEmpty{}, list{};
 };
 
-TEST_F(Refresh, AddsOneValuePerFieldFromTheDefaultText) {
+TEST_P(Refresh, AddsOneValuePerFieldFromTheDefaultText) {
     data->RefreshFields();
     EXPECT_EQ(Count(), 3);
     EXPECT_EQ(StoredValue(withText).toString(), QStringLiteral("текст"));
@@ -218,23 +250,34 @@ TEST_F(Refresh, AddsOneValuePerFieldFromTheDefaultText) {
 
 // The values come in one transaction: a failure part-way leaves none of them, in the file and
 // in the table alike, and the next run adds them all.
-TEST_F(Refresh, AFailurePartWayLeavesNoValue) {
-    Exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON HistoryValue "
-                        "WHEN (SELECT count(*) FROM HistoryValue) >= 2 "
-                        "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
-         {});
+TEST_P(Refresh, AFailurePartWayLeavesNoValue) {
+    if (OnServer()) {
+        Exec(QStringLiteral(
+            "CREATE FUNCTION disk_full_check() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN IF (SELECT count(*) FROM HistoryValue) >= 2 THEN "
+            "RAISE EXCEPTION 'the disk is full'; END IF; RETURN NEW; END $$"));
+        Exec(
+            QStringLiteral("CREATE TRIGGER disk_full BEFORE INSERT ON HistoryValue "
+                           "FOR EACH ROW EXECUTE FUNCTION disk_full_check()"));
+    } else {
+        Exec(
+            QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON HistoryValue "
+                           "WHEN (SELECT count(*) FROM HistoryValue) >= 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+    }
     EXPECT_THROW(data->RefreshFields(), DatabaseError);
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(data->HistoryValue.RecordCount(), 0);
     EXPECT_EQ(data->HistoryValue.State(), TDataSetState::dsBrowse);
 
-    Exec(QStringLiteral("DROP TRIGGER full"), {});
+    Exec(OnServer() ? QStringLiteral("DROP TRIGGER disk_full ON HistoryValue")
+                    : QStringLiteral("DROP TRIGGER full"));
     data->RefreshFields();
     EXPECT_EQ(Count(), 3);
     EXPECT_EQ(data->HistoryValue.RecordCount(), 3);
 }
 
-TEST_F(Refresh, ADeletedValueComesBackWithTheCurrentDefaultText) {
+TEST_P(Refresh, ADeletedValueComesBackWithTheCurrentDefaultText) {
     data->RefreshFields();
     Exec(QStringLiteral("UPDATE Values_ SET VarValue = 'новый текст' WHERE Id = ?"), {withText});
     Exec(QStringLiteral("UPDATE Values_ SET VarValue = 'не трогать' WHERE Id = ?"), {withNull});
@@ -247,7 +290,7 @@ TEST_F(Refresh, ADeletedValueComesBackWithTheCurrentDefaultText) {
     EXPECT_EQ(StoredValue(withNull).toString(), QStringLiteral(" "));  // existing rows untouched
 }
 
-TEST_F(Refresh, ANewDocumentDatedEarlierGetsItsValues) {
+TEST_P(Refresh, ANewDocumentDatedEarlierGetsItsValues) {
     data->ListDoc.Append();
     data->ListDocDate.SetValue(QDate(2020, 1, 1));
     data->ListDocDescript.SetAsString(QStringLiteral("Ранний"));
@@ -265,7 +308,7 @@ TEST_F(Refresh, ANewDocumentDatedEarlierGetsItsValues) {
         0);
 }
 
-TEST_F(Refresh, NothingWithoutADocumentOrFields) {
+TEST_P(Refresh, NothingWithoutADocumentOrFields) {
     const qint64 bare = AddTemplate(QStringLiteral("Без полей"));
     AddListDoc(bare, QStringLiteral("2026-01-01"), QStringLiteral("Пустой"));
     AddTemplate(QStringLiteral("Без документов"));
@@ -278,5 +321,8 @@ TEST_F(Refresh, NothingWithoutADocumentOrFields) {
     data->RefreshFields();
     EXPECT_EQ(Count(), 0);
 }
+
+QB_ON_BOTH_STORES(DataModuleSteps);
+QB_ON_BOTH_STORES(Refresh);
 
 }  // namespace

@@ -40,7 +40,13 @@ protected:
     int Rows() { return Scalar(QStringLiteral("SELECT count(*) FROM FwPageImage")).toInt(); }
 };
 
-TEST_F(PageImages, ANewDatabaseHasTheTable) {
+// The table and its rows, on both stores.
+class PageImagesBoth : public PageImages, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    StoreKind Kind() const override { return GetParam(); }
+};
+
+TEST_P(PageImagesBoth, ANewDatabaseHasTheTable) {
     QSqlDatabase db = sql.Database();
     EXPECT_TRUE(Schema::MissingExtensions(db).isEmpty());
     OpenModule();
@@ -49,7 +55,7 @@ TEST_F(PageImages, ANewDatabaseHasTheTable) {
     EXPECT_TRUE(data->PageImages.Unavailable().isEmpty());
 }
 
-TEST_F(PageImages, AnOlderDatabaseGetsTheTableAndKeepsItsRows) {
+TEST_P(PageImagesBoth, AnOlderDatabaseGetsTheTableAndKeepsItsRows) {
     const qint64 doc = AddTemplate(QStringLiteral("Перевод"), 2);
     AddField(doc, QStringLiteral("Кому"), QStringLiteral("Иванову"));
     Exec(QStringLiteral("DROP TABLE FwPageImage"));
@@ -67,7 +73,7 @@ TEST_F(PageImages, AnOlderDatabaseGetsTheTableAndKeepsItsRows) {
     EXPECT_EQ(data->Values_.RecordCount(), 1);
 }
 
-TEST_F(PageImages, AReadOnlyDatabaseOpensWithoutStoringPictures) {
+TEST_P(PageImagesBoth, AReadOnlyDatabaseOpensWithoutStoringPictures) {
     const qint64 doc = AddTemplate(QStringLiteral("Перевод"), 1);
     for (bool withTable : {false, true}) {
         SCOPED_TRACE(withTable ? "with the table" : "older file");
@@ -77,6 +83,7 @@ TEST_F(PageImages, AReadOnlyDatabaseOpensWithoutStoringPictures) {
         else
             Schema::CreateMissingExtensions(db);
         data = std::make_unique<TfData>(frame);
+        data->Database = Database();
         data->Con.ReadOnly = true;
         data->DataModuleCreate(QCoreApplication::applicationFilePath());
         EXPECT_EQ(data->Document.RecordCount(), 1);
@@ -100,7 +107,7 @@ TEST_F(PageImages, AReadOnlyDatabaseOpensWithoutStoringPictures) {
     EXPECT_EQ(Rows(), 0);
 }
 
-TEST_F(PageImages, StoresReplacesAndRemovesAPagePicture) {
+TEST_P(PageImagesBoth, StoresReplacesAndRemovesAPagePicture) {
     const qint64 doc = AddTemplate(QStringLiteral("Перевод"), 2);
     OpenModule();
     TfPageImages& images = data->PageImages;
@@ -227,5 +234,7 @@ TEST_F(PageImages, ADamagedOrForeignFileIsRefusedWithAMessage) {
         }
     }
 }
+
+QB_ON_BOTH_STORES(PageImagesBoth);
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 namespace {
 
-class Store : public DataFixture {};
+class Store : public BothStores {};
+// What only a file does.
+class StoreFile : public DataFixture {};
 
-TEST_F(Store, RefusesWhatDoesNotFitAndKeepsTheRest) {
+TEST_P(Store, RefusesWhatDoesNotFitAndKeepsTheRest) {
     AddTemplate(QStringLiteral("Бланк"), 2, 0);
     OpenModule();
     struct Case {
@@ -57,7 +59,7 @@ TEST_F(Store, RefusesWhatDoesNotFitAndKeepsTheRest) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT length(Name) FROM Document")).toInt(), 100);
 }
 
-TEST_F(Store, NewTemplateGetsTheDefaultOrientation) {
+TEST_P(Store, NewTemplateGetsTheDefaultOrientation) {
     OpenModule();
     data->Document.Append();
     data->DocumentName.SetAsString(QStringLiteral("Новый"));
@@ -67,7 +69,7 @@ TEST_F(Store, NewTemplateGetsTheDefaultOrientation) {
     EXPECT_EQ(data->DocumentOrientName.AsString(), QStringLiteral("Портрет"));
 }
 
-TEST_F(Store, KeysAreNeverReused) {
+TEST_P(Store, KeysAreNeverReused) {
     const qint64 a = AddTemplate(QStringLiteral("a"));
     const qint64 b = AddTemplate(QStringLiteral("b"));
     Exec(QStringLiteral("DELETE FROM Document WHERE Id = ?"), {b});
@@ -75,7 +77,7 @@ TEST_F(Store, KeysAreNeverReused) {
     EXPECT_GT(b, a);
 }
 
-TEST_F(Store, CreatingRefusesAnExistingFileAndTheSampleIsComplete) {
+TEST_F(StoreFile, CreatingRefusesAnExistingFileAndTheSampleIsComplete) {
     const QString file = dir.file(QStringLiteral("Quillbox.mdb"));
     const QByteArray before = [&] {
         QFile f(file);
@@ -98,7 +100,7 @@ TEST_F(Store, CreatingRefusesAnExistingFileAndTheSampleIsComplete) {
     EXPECT_EQ(data->HistoryValue.RecordCount(), 3);
 }
 
-TEST_F(Store, PostedRowsSurviveAKilledProcess) {
+TEST_F(StoreFile, PostedRowsSurviveAKilledProcess) {
     sql.Close();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -124,5 +126,7 @@ TEST_F(Store, PostedRowsSurviveAKilledProcess) {
               Scalar(QStringLiteral("SELECT count(*) FROM Document")).toInt());
     EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
+
+QB_ON_BOTH_STORES(Store);
 
 }  // namespace
